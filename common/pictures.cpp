@@ -1,0 +1,14 @@
+#include "common/pictures.h"
+
+BITMAP *gPictures[MAX_PICTURES];
+BITMAP *gThingSprites[MAX_SPRITE_SLOTS];
+RLE_SPRITE *gThingRle[MAX_SPRITE_SLOTS];
+int gSpriteIds[MAX_SPRITE_IDS];
+
+BITMAP *gBackBuffer;
+BITMAP *gLayerTemp;
+BITMAP *gSidebar;
+BITMAP *gBackBuffer2x;
+BITMAP *gSidebar2x;
+BITMAP *gFontSheet;
+BITMAP *gCursorImage;

@@ -1,0 +1,22 @@
+// Pictures, sprites and the big buffers.
+#pragma once
+
+struct BITMAP;
+struct RLE_SPRITE;
+
+constexpr int MAX_PICTURES = 64;
+constexpr int MAX_SPRITE_SLOTS = 1024;   // the upper half holds the hit-flash copies
+constexpr int MAX_SPRITE_IDS = 512;
+
+extern BITMAP *gPictures[MAX_PICTURES];
+extern BITMAP *gThingSprites[MAX_SPRITE_SLOTS];
+extern RLE_SPRITE *gThingRle[MAX_SPRITE_SLOTS];
+extern int gSpriteIds[MAX_SPRITE_IDS];
+
+extern BITMAP *gBackBuffer;     // 280 x 300, every screen draws here
+extern BITMAP *gLayerTemp;      // 280 x 300 layer scratch
+extern BITMAP *gSidebar;        // 60 x 300
+extern BITMAP *gBackBuffer2x;   // 560 x 600, the 800 x 600 modes
+extern BITMAP *gSidebar2x;      // 120 x 600
+extern BITMAP *gFontSheet;
+extern BITMAP *gCursorImage;

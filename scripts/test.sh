@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds and runs every test: the release build, the sanitizer build, and
+# the fuzz targets for a bounded number of inputs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc)
+
+echo "== release build"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+echo "== sanitizer build (AddressSanitizer, UndefinedBehaviorSanitizer)"
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQIV_SANITIZE=ON -DQIV_BENCH=OFF >/dev/null
+cmake --build build-asan
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+  ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+echo "== fuzz targets"
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQIV_FUZZ=ON -DQIV_BENCH=OFF >/dev/null
+fuzzers=$(cd tests/fuzz && ls *.cpp 2>/dev/null | sed 's/\.cpp$//')
+for fuzzer in $fuzzers; do
+  cmake --build build-fuzz --target "$fuzzer"
+  corpus="build-fuzz/corpus-$fuzzer"
+  mkdir -p "$corpus"
+  seeds="tests/fuzz/seeds/$fuzzer"
+  [ -d "$seeds" ] || seeds=""
+  (cd build-fuzz && "./$fuzzer" -runs=20000 -max_len=4096 "corpus-$fuzzer" ${seeds:+"../$seeds"})
+done
+echo "== all tests passed"

@@ -1,0 +1,23 @@
+// Program start: Allegro, the command line, sound, the archives, loading.
+#pragma once
+
+// What the command line asked for.
+struct CommandLine
+{
+    int noSound;
+    int noMusic;
+    int noJoystick;
+    int screenModeGiven;   // 1 when "-res" was followed by an argument
+    int screenMode;
+};
+
+void parseCommandLine (int argc, char **argv, CommandLine *out);
+
+// The sound install, a seam so tests can make it fail (Allegro's null driver
+// always installs). Returns 0 on success like install_sound.
+extern int (*gInstallSoundHook) (int digi, int midi);
+void startSound ();
+
+int runProgram (int argc, char **argv);
+void loadEverything ();
+void serviceFrontEndFrame ();
