@@ -13,6 +13,11 @@ extern BITMAP *gThingSprites[MAX_SPRITE_SLOTS];
 extern RLE_SPRITE *gThingRle[MAX_SPRITE_SLOTS];
 extern int gSpriteIds[MAX_SPRITE_IDS];
 
+// Sixteen pre-rotated frames, 16 angle units apart, for each sprite slot below 256.
+constexpr int ROTATION_SLOTS = 256;
+constexpr int ROTATION_FRAMES_PER_SLOT = 16;
+extern BITMAP *gRotationFrames[ROTATION_SLOTS * ROTATION_FRAMES_PER_SLOT];
+
 extern BITMAP *gBackBuffer;     // 280 x 300, every screen draws here
 extern BITMAP *gLayerTemp;      // 280 x 300 layer scratch
 extern BITMAP *gSidebar;        // 60 x 300

@@ -23,6 +23,8 @@ int gSimulateLag = 1;
 int gShowMusicInfo;
 int gWideView;
 int gShowScoreTags = 1;
+char gMusicInfoText[MUSIC_INFO_TEXT_SIZE];
+int gMusicInfoTimer;
 
 int gCourse;
 int gLevelState;
@@ -31,3 +33,4 @@ int gPaused;
 int gFrameParity;
 int gDemoRecordState;
 int gDemoPlayback;
+int gStageIndex;

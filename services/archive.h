@@ -1,6 +1,7 @@
 // The data archives and access to their objects.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
 #include "common/data_file.h"
@@ -20,6 +21,20 @@ void seekPatchObject (const char *name);
 void extractObjectToFile (const char *name, const char *outputPath, int allowMissing);
 FILE *openTextObject (const char *name);
 FILE *openBinaryObject (const char *name);
+// Decodes with the scratch palette gScratchPalette (declared in common/screen.h).
 BITMAP *loadImageObject (const char *name);
 
 const char *makeObjectName (const char *path);
+
+// The directory reader without its fatal errors: reads the header of an open
+// archive stream into `file` (at most `capacity` entries) and returns 0, or
+// the file-error kind that stops it: 3 (a name over 31 characters, copied cut
+// to `badNameSize` into `badName`) or 4 (more entries than the table holds).
+int readDataFileDirectory (FILE *stream, DataFile *file, int capacity, char *badName, size_t badNameSize);
+// Index of the first entry of that name, or -1.
+int findDataFileEntry (const DataFile *file, const char *name);
+// 1 when the entry's offset lies inside the archive (the end itself included).
+int dataFileOffsetIsValid (const DataFile *file, int index);
+// Copies from `offset` of the archive to `out` up to the end marker or the
+// end of the archive; returns 0, or -1 when writing failed.
+int copyObjectToStream (FILE *archive, long offset, FILE *out);

@@ -4,9 +4,10 @@
 
 #include <cstdio>
 
+#include "services/png_decoder.h"
+#include "services/screen_modes.h"
+
 struct BITMAP;
 struct RGB;
 
 void pollInput ();
-void takeScreenshot ();
-BITMAP *loadPngFromStream (FILE *stream, RGB *palette);

@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 void loadRandomTable ();
+// Reads the table text from a stream into the table and resets the cursors;
+// never exits, whatever the stream holds.
+void readRandomTableStream (FILE *stream);
 void resetRandomCursors ();
 int32_t takeRandomA ();
 int32_t takeRandomB ();

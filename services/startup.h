@@ -5,13 +5,17 @@
 struct CommandLine
 {
     int noSound;
-    int noMusic;
+    int noMusic;           // also set by "-nosound"
     int noJoystick;
     int screenModeGiven;   // 1 when "-res" was followed by an argument
     int screenMode;
 };
 
 void parseCommandLine (int argc, char **argv, CommandLine *out);
+// Sets gSoundDisabled, gMusicDisabled and gNoJoystick from the switches.
+void applyCommandLineSwitches (const CommandLine *line);
+// A "-res" mode replaces gScreenMode for this run: 0 to 5, else -1 (automatic).
+void applyCommandLineScreenMode (const CommandLine *line);
 
 // The sound install, a seam so tests can make it fail (Allegro's null driver
 // always installs). Returns 0 on success like install_sound.

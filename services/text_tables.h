@@ -8,10 +8,18 @@
 
 struct BITMAP;
 
+constexpr int DEF_WORDS = 32;       // words in every ".def" record
+
 int readNumber (FILE *stream);
 int readSignedNumber (FILE *stream);
 int readSignedNumberBare (FILE *stream);
 void writeNumber (int value, FILE *stream);
+
+// The table readers on an open stream: they read the stream to its end, store
+// at most `capacity` records and never stop the program, whatever it holds.
+void readActStream (FILE *stream, Act *table, int capacity, BITMAP **pictures, int pictureCount, int translate);
+void readDefStream (FILE *stream, void *records, int capacity);
+void readTrackStream (FILE *stream, TrackInfo *table, int capacity);
 
 // Reads an ".act" object into table[0..capacity); pictures[frame] gives the
 // picture sizes (pictureCount entries). translate turns sprite IDs into slots.
@@ -24,7 +32,7 @@ void loadDefWords (const char *name, void *records, int capacity);
 template <class Record>
 void loadDefTable (const char *name, Record *table, int capacity)
 {
-    static_assert (sizeof (Record) == 128);
+    static_assert (sizeof (Record) == DEF_WORDS * 4);
     loadDefWords (name, table, capacity);
 }
 

@@ -1,0 +1,63 @@
+#include "services/geometry.h"
+
+#include <cmath>
+
+float gRotatedX;
+float gRotatedY;
+
+// Sums are taken in 64 bits so that far-off coordinates cannot overflow; for
+// every coordinate the game uses the result is the same as in 32 bits.
+int boxesOverlap3d (int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
+                    int32_t w1, int32_t h1, int32_t t1, int32_t w2, int32_t h2, int32_t t2)
+{
+    if (!((int64_t) x2 + w2 >= x1))
+        return 0;
+    if (!((int64_t) x1 + w1 >= x2))
+        return 0;
+    if (!((int64_t) y2 + h2 >= y1))
+        return 0;
+    if (!((int64_t) y1 + h1 >= y2))
+        return 0;
+    if (!((int64_t) z2 + t2 >= z1))
+        return 0;
+    if (!((int64_t) z1 + t1 >= z2))
+        return 0;
+    return 1;
+}
+
+int rectsOverlap (int x1, int y1, int x2, int y2, int w1, int h1, int w2, int h2)
+{
+    if (!((int64_t) x2 + w2 >= x1))
+        return 0;
+    if (!((int64_t) x1 + w1 >= x2))
+        return 0;
+    if (!((int64_t) y2 + h2 >= y1))
+        return 0;
+    if (!((int64_t) y1 + h1 >= y2))
+        return 0;
+    return 1;
+}
+
+// Extended precision from one combined sine and cosine, rounded to float only
+// when stored: recorded demos depend on these exact bits.
+void rotatePoint (float x, float y, float angle)
+{
+    long double radians = (long double) angle * (long double) 0.02454368985415403;
+    long double sine;
+    long double cosine;
+    sincosl (radians, &sine, &cosine);
+    gRotatedX = (float) ((long double) x * cosine - (long double) y * sine);
+    gRotatedY = (float) ((long double) x * sine + (long double) y * cosine);
+}
+
+// Both comparators subtract without an overflow guard, as the game always has:
+// they sort layer depth keys and high scores, which stay far from the limits.
+int compareIntsAscending (const void *a, const void *b)
+{
+    return *(const int32_t *) a - *(const int32_t *) b;
+}
+
+int compareEntriesDescending (const void *a, const void *b)
+{
+    return *(const int32_t *) b - *(const int32_t *) a;
+}

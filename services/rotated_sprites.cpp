@@ -1,0 +1,512 @@
+#include "services/rotated_sprites.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+
+#include <allegro.h>
+
+#include "services/saturate.h"
+
+namespace {
+
+// Every coordinate below is 16.16 fixed point held in 64 bits: the library
+// works them in 32 bits and overflows on far placements and large scales,
+// which here only saturate where the library's own operations saturate.
+
+constexpr int64_t FIXED_ONE = 0x10000;
+constexpr int64_t FIXED_HALF = 0x8000;
+constexpr int64_t FIXED_FRACTION = 0xFFFF;
+constexpr int ANGLE_BITS_MASK = 0xFFFFFF;
+constexpr int HALF_TURN = 0x800000;
+constexpr int FULL_TURN = 0x1000000;
+
+// fixmul: the product saturates to the 32-bit range with "out of range".
+int64_t mulFixed (int64_t a, int64_t b)
+{
+    __int128 product = (__int128) a * b;
+    if (product > (__int128) 0x7FFFFFFF0000LL)
+    {
+        *allegro_errno = ERANGE;
+        return INT_MAX;
+    }
+    if (product < -(__int128) 0x7FFFFFFF0000LL)
+    {
+        *allegro_errno = ERANGE;
+        return INT_MIN;
+    }
+    return (int64_t) (product >> 16);
+}
+
+// fixdiv: rounded to nearest through doubles, saturating at 32767.
+int64_t divFixed (int64_t a, int64_t b)
+{
+    if (b == 0)
+    {
+        *allegro_errno = ERANGE;
+        return a < 0 ? -0x7FFFFFFF : 0x7FFFFFFF;
+    }
+    return ftofix ((double) a / 65536.0 / ((double) b / 65536.0));
+}
+
+int outsideSpan (int64_t position, int size)
+{
+    return position < 0 || (position >> 16) >= size;
+}
+
+int clampToInt (int64_t v)
+{
+    if (v > INT_MAX)
+        return INT_MAX;
+    if (v < INT_MIN)
+        return INT_MIN;
+    return (int) v;
+}
+
+// The drawing area: the clip rectangle, or the whole bitmap when clipping is off.
+void drawingArea (const BITMAP *target, int *left, int *top, int *right, int *bottom)
+{
+    if (target->clip)
+    {
+        *left = target->cl;
+        *top = target->ct;
+        *right = target->cr;
+        *bottom = target->cb;
+    }
+    else
+    {
+        *left = 0;
+        *top = 0;
+        *right = target->w;
+        *bottom = target->h;
+    }
+}
+
+// The corners of the turned and scaled box in the order top-left, top-right,
+// bottom-right, bottom-left, the sine and cosine rounded from doubles.
+void rotatedCorners (const BITMAP *sprite, int x, int y, int angle, int scale,
+                     int64_t xs[4], int64_t ys[4])
+{
+    angle &= ANGLE_BITS_MASK;
+    if (angle >= HALF_TURN)
+        angle -= FULL_TURN;
+    double radians = angle * (AL_PI / (double) HALF_TURN);
+    double sine = sin (radians);
+    double cosine = cos (radians);
+    int64_t fixCos = cosine >= 0 ? (int) (cosine * 0x10000 + 0.5) : (int) (cosine * 0x10000 - 0.5);
+    int64_t fixSin = sine >= 0 ? (int) (sine * 0x10000 + 0.5) : (int) (sine * 0x10000 - 0.5);
+
+    int64_t pivotX = (int64_t) x * FIXED_ONE + (int64_t) sprite->w * scale / 2;
+    int64_t pivotY = (int64_t) y * FIXED_ONE + (int64_t) sprite->h * scale / 2;
+    int64_t w = mulFixed ((int64_t) sprite->w * FIXED_ONE, scale);
+    int64_t h = mulFixed ((int64_t) sprite->h * FIXED_ONE, scale);
+    int64_t cx = mulFixed ((int64_t) sprite->w * FIXED_HALF, scale);
+    int64_t cy = mulFixed ((int64_t) sprite->h * FIXED_HALF, scale);
+
+    int64_t left = pivotX - mulFixed (cx, fixCos) + mulFixed (cy, fixSin);
+    int64_t top = pivotY - mulFixed (cx, fixSin) - mulFixed (cy, fixCos);
+    xs[0] = left;
+    ys[0] = top;
+    xs[1] = left + mulFixed (w, fixCos);
+    ys[1] = top + mulFixed (w, fixSin);
+    xs[3] = left - mulFixed (h, fixSin);
+    ys[3] = top + mulFixed (h, fixCos);
+    xs[2] = xs[1] + xs[3] - xs[0];
+    ys[2] = ys[1] + ys[3] - ys[0];
+}
+
+// One scanline of nearest-pixel sampling; the caller has checked that every
+// source position of the span lies inside the sprite.
+void drawMappedScanline (BITMAP *target, BITMAP *sprite, int64_t left, int row, int64_t right,
+                         int64_t spriteX, int64_t spriteY, int64_t stepX, int64_t stepY)
+{
+    unsigned char *dst = target->line[row];
+    unsigned char **src = sprite->line;
+    int last = (int) (right >> 16);
+    for (int column = (int) (left >> 16); column <= last; column++)
+    {
+        unsigned char c = src[spriteY >> 16][spriteX >> 16];
+        if (c)
+            dst[column] = c;
+        spriteX += stepX;
+        spriteY += stepY;
+    }
+}
+
+// Moves the left end of a scanline inward until the source position along one
+// axis enters the sprite, or the span empties. Returns 0 when nothing is left.
+int trimSpanStart (int64_t *spriteStart, int64_t step, int size, int64_t *left, int64_t right)
+{
+    if (!outsideSpan (*spriteStart, size))
+        return 1;
+    if ((*spriteStart < 0 && step <= 0) || (*spriteStart > 0 && step >= 0))
+        return 0;
+    do
+    {
+        *spriteStart += step;
+        *left += FIXED_ONE;
+        if (*left > right)
+            return 0;
+    } while (outsideSpan (*spriteStart, size));
+    return 1;
+}
+
+// The same for the right end, judged from the source position of the last pixel.
+int trimSpanEnd (int64_t spriteStart, int64_t step, int size, int64_t left, int64_t *right)
+{
+    int64_t endTest = spriteStart + ((*right - left) >> 16) * step;
+    if (!outsideSpan (endTest, size))
+        return 1;
+    if (!((endTest < 0 && step <= 0) || (endTest > 0 && step >= 0)))
+        return 0;
+    do
+    {
+        *right -= FIXED_ONE;
+        endTest -= step;
+        if (left > *right)
+            return 0;
+    } while (outsideSpan (endTest, size));
+    return 1;
+}
+
+// Fills the parallelogram of the corners scanline by scanline, each pixel
+// centre rounded to the nearest target pixel and taking the nearest source
+// pixel. Corners are walked from the topmost one round the edges; the left
+// and right ends of each scanline follow the edges below it.
+void mapParallelogram (BITMAP *target, BITMAP *sprite, const int64_t xs[4], const int64_t ys[4])
+{
+    int topIndex = 0;
+    if (ys[1] < ys[0])
+        topIndex = 1;
+    if (ys[2] < ys[topIndex])
+        topIndex = 2;
+    if (ys[3] < ys[topIndex])
+        topIndex = 3;
+    int next = (topIndex + 1) & 3;
+    int previous = (topIndex + 3) & 3;
+    int direction = (double) (xs[next] - xs[topIndex]) * (double) (ys[previous] - ys[topIndex])
+                    > (double) (xs[previous] - xs[topIndex]) * (double) (ys[next] - ys[topIndex]) ? 1 : -1;
+
+    // [0] top, [1] right, [2] bottom, [3] left; the source corners stop one
+    // unit short of the far edges so that they stay inside the sprite.
+    int64_t cornerX[4], cornerY[4], cornerSpriteX[4], cornerSpriteY[4];
+    int index = topIndex;
+    for (int i = 0; i < 4; i++)
+    {
+        cornerX[i] = xs[index];
+        cornerY[i] = ys[index];
+        cornerSpriteY[i] = index < 2 ? 0 : (int64_t) sprite->h * FIXED_ONE - 1;
+        cornerSpriteX[i] = (index == 0 || index == 3) ? 0 : (int64_t) sprite->w * FIXED_ONE - 1;
+        index = (index + direction) & 3;
+    }
+
+    int areaLeft, areaTop, areaRight, areaBottom;
+    drawingArea (target, &areaLeft, &areaTop, &areaRight, &areaBottom);
+    int64_t clipLeft = (int64_t) areaLeft * FIXED_ONE;
+    int64_t clipRight = (int64_t) areaRight * FIXED_ONE - 1;
+    if (cornerX[3] > clipRight || cornerX[1] < clipLeft)
+        return;
+
+    int64_t clipBottom = (cornerY[2] + FIXED_HALF) >> 16;
+    if (clipBottom > areaBottom)
+        clipBottom = areaBottom;
+    int64_t row = (cornerY[0] + FIXED_HALF) >> 16;
+    if (row < areaTop)
+        row = areaTop;
+    if (row >= clipBottom)
+        return;
+
+    int64_t fraction = (row << 16) + FIXED_HALF - cornerY[0];
+    int64_t leftDx = divFixed (cornerX[3] - cornerX[0], cornerY[3] - cornerY[0]);
+    int64_t leftX = cornerX[0] + mulFixed (fraction, leftDx);
+    int64_t leftSpriteDx = divFixed (cornerSpriteX[3] - cornerSpriteX[0], cornerY[3] - cornerY[0]);
+    int64_t leftSpriteX = cornerSpriteX[0] + mulFixed (fraction, leftSpriteDx);
+    int64_t leftSpriteDy = divFixed (cornerSpriteY[3] - cornerSpriteY[0], cornerY[3] - cornerY[0]);
+    int64_t leftSpriteY = cornerSpriteY[0] + mulFixed (fraction, leftSpriteDy);
+    int64_t leftBottom = (cornerY[3] + FIXED_HALF) >> 16;
+    if (leftBottom > clipBottom)
+        leftBottom = clipBottom;
+
+    int64_t rightDx = divFixed (cornerX[1] - cornerX[0], cornerY[1] - cornerY[0]);
+    int64_t rightX = cornerX[0] + mulFixed (fraction, rightDx);
+    int64_t rightBottom = (cornerY[1] + FIXED_HALF) >> 16;
+
+    // Source steps per target pixel along a scanline, from the inverse of the
+    // box's 2 x 2 transform; a flat box gives NaN, taken as 0.
+    int64_t spriteDx = saturateToInt ((ys[3] - ys[0]) * 65536.0 * (65536.0 * sprite->w)
+                                      / ((xs[1] - xs[0]) * (double) (ys[3] - ys[0])
+                                         - (xs[3] - xs[0]) * (double) (ys[1] - ys[0])));
+    int64_t spriteDy = saturateToInt ((ys[1] - ys[0]) * 65536.0 * (65536.0 * sprite->h)
+                                      / ((xs[3] - xs[0]) * (double) (ys[1] - ys[0])
+                                         - (xs[1] - xs[0]) * (double) (ys[3] - ys[0])));
+
+    for (;;)
+    {
+        if (row >= leftBottom)
+        {
+            if (row >= clipBottom)
+                break;
+            fraction = (row << 16) + FIXED_HALF - cornerY[3];
+            leftDx = divFixed (cornerX[2] - cornerX[3], cornerY[2] - cornerY[3]);
+            leftX = cornerX[3] + mulFixed (fraction, leftDx);
+            leftSpriteDx = divFixed (cornerSpriteX[2] - cornerSpriteX[3], cornerY[2] - cornerY[3]);
+            leftSpriteX = cornerSpriteX[3] + mulFixed (fraction, leftSpriteDx);
+            leftSpriteDy = divFixed (cornerSpriteY[2] - cornerSpriteY[3], cornerY[2] - cornerY[3]);
+            leftSpriteY = cornerSpriteY[3] + mulFixed (fraction, leftSpriteDy);
+            leftBottom = (cornerY[2] + FIXED_HALF) >> 16;
+            if (leftBottom > clipBottom)
+                leftBottom = clipBottom;
+        }
+        if (row >= rightBottom)
+        {
+            fraction = (row << 16) + FIXED_HALF - cornerY[1];
+            rightDx = divFixed (cornerX[2] - cornerX[1], cornerY[2] - cornerY[1]);
+            rightX = cornerX[1] + mulFixed (fraction, rightDx);
+            rightBottom = clipBottom;
+        }
+
+        int64_t left = (leftX + FIXED_HALF) & ~FIXED_FRACTION;
+        if (left < clipLeft)
+            left = clipLeft;
+        int64_t spriteX = leftSpriteX + mulFixed (left + 0x7FFF - leftX, spriteDx);
+        int64_t spriteY = leftSpriteY + mulFixed (left + 0x7FFF - leftX, spriteDy);
+        int64_t right = (rightX - FIXED_HALF) | FIXED_FRACTION;
+        if (right > clipRight)
+            right = clipRight;
+
+        // Rounding can carry an end of the scanline just off the sprite: the
+        // ends are pulled in until both source coordinates lie inside it.
+        if (left <= right
+            && trimSpanStart (&spriteX, spriteDx, sprite->w, &left, right)
+            && trimSpanEnd (spriteX, spriteDx, sprite->w, left, &right)
+            && trimSpanStart (&spriteY, spriteDy, sprite->h, &left, right)
+            && trimSpanEnd (spriteY, spriteDy, sprite->h, left, &right))
+            drawMappedScanline (target, sprite, left, (int) row, right, spriteX, spriteY, spriteDx, spriteDy);
+
+        row++;
+        leftX += leftDx;
+        leftSpriteX += leftSpriteDx;
+        leftSpriteY += leftSpriteDy;
+        rightX += rightDx;
+    }
+}
+
+// The scanned box and the source walk of the table-driven drawers.
+struct TableRotation
+{
+    int left, top, width, height;       // the box, clipped
+    int64_t startX, startY;             // source position of the box's first pixel
+    int64_t columnX, columnY;           // source step per target column
+    int64_t rowX, rowY;                 // source step per target row
+};
+
+int64_t nearestWhole (int64_t v)
+{
+    return (v + FIXED_HALF) >> 16;
+}
+
+int64_t magnitude (int64_t v)
+{
+    return v < 0 ? -v : v;
+}
+
+// The half-diagonal sqrt (w^2 + h^2) / 2 in 16.16; sizes whose scaled sum
+// would overflow the library's square root take it unscaled, one rounding coarser.
+int64_t halfDiagonal (int w, int h)
+{
+    int64_t sumOfSquares = (int64_t) w * w + (int64_t) h * h;
+    if (sumOfSquares * 64 <= INT_MAX)
+        return (int64_t) fixsqrt ((fixed) (sumOfSquares * 64)) * 16;
+    return (int64_t) fixsqrt (clampToInt (sumOfSquares)) * 128;
+}
+
+int64_t floorDivide (int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if (a % b != 0 && ((a < 0) != (b < 0)))
+        q--;
+    return q;
+}
+
+int64_t ceilDivide (int64_t a, int64_t b)
+{
+    int64_t q = a / b;
+    if (a % b != 0 && ((a < 0) == (b < 0)))
+        q++;
+    return q;
+}
+
+// Narrows the columns [first, last] of a row to those whose source position
+// start + k * step lies in 0 to size * 65536 - 1 along one axis.
+void narrowToSprite (int64_t start, int64_t step, int size, int64_t *first, int64_t *last)
+{
+    int64_t limit = (int64_t) size * FIXED_ONE - 1;
+    int64_t low, high;
+    if (step == 0)
+    {
+        if (start >= 0 && start <= limit)
+            return;
+        low = 1;
+        high = 0;
+    }
+    else if (step > 0)
+    {
+        low = ceilDivide (-start, step);
+        high = floorDivide (limit - start, step);
+    }
+    else
+    {
+        low = ceilDivide (limit - start, step);
+        high = floorDivide (-start, step);
+    }
+    if (low > *first)
+        *first = low;
+    if (high < *last)
+        *last = high;
+}
+
+// Sets up the table-driven walk; returns 0 when nothing can be drawn.
+// `wholeHalves` drops the half pixel of an odd size from the half sizes.
+int setUpTableRotation (const BITMAP *target, const BITMAP *sprite, int x, int y, int angle,
+                        int scale, int wholeHalves, TableRotation *walk)
+{
+    if (scale <= 0)
+        return 0;
+    int w = sprite->w;
+    int h = sprite->h;
+    angle &= ANGLE_BITS_MASK;
+
+    int64_t halfW = wholeHalves ? (int64_t) (w / 2) * FIXED_ONE : (int64_t) w * FIXED_HALF;
+    int64_t halfH = wholeHalves ? (int64_t) (h / 2) * FIXED_ONE : (int64_t) h * FIXED_HALF;
+    int cornerA = fixatan2 (clampToInt (halfH), clampToInt (halfW));
+    int cornerB = fixatan2 (clampToInt (halfH), clampToInt (-halfW));
+    int64_t radius = halfDiagonal (w, h);
+    int64_t cornerX = mulFixed (radius, fixcos (cornerA - angle));
+    int64_t cornerY = mulFixed (radius, fixsin (cornerA - angle));
+
+    // Steps for a scale of 1, then divided by the scale through its reciprocal.
+    int64_t reciprocal = ((int64_t) 1 << 32) / scale;
+    walk->columnX = mulFixed (fixcos (angle), reciprocal);
+    walk->columnY = mulFixed (-fixsin (angle), reciprocal);
+    walk->rowX = mulFixed (fixsin (angle), reciprocal);
+    walk->rowY = mulFixed (fixcos (angle), reciprocal);
+    int64_t scaledRadius = mulFixed (radius, scale);
+    int64_t scaledW = nearestWhole ((int64_t) w * scale);
+    int64_t scaledH = nearestWhole ((int64_t) h * scale);
+
+    int64_t reachX = magnitude (nearestWhole (mulFixed (scaledRadius, fixcos (angle + cornerA))));
+    int64_t reachXB = magnitude (nearestWhole (mulFixed (scaledRadius, fixcos (angle + cornerB))));
+    int64_t reachY = magnitude (nearestWhole (mulFixed (scaledRadius, fixsin (angle + cornerA))));
+    int64_t reachYB = magnitude (nearestWhole (mulFixed (scaledRadius, fixsin (angle + cornerB))));
+    int64_t growX = (reachX > reachXB ? reachX : reachXB) - scaledW / 2;
+    int64_t growY = (reachY > reachYB ? reachY : reachYB) - scaledH / 2;
+
+    int64_t left = (int64_t) x - growX;
+    int64_t top = (int64_t) y - growY;
+    int64_t right = left + scaledW + 2 * growX;
+    int64_t bottom = top + scaledH + 2 * growY;
+    int64_t skipColumns = target->cl > left ? target->cl - left : 0;
+    int64_t skipRows = target->ct > top ? target->ct - top : 0;
+    if (right > target->cr)
+        right = target->cr;
+    if (bottom > target->cb)
+        bottom = target->cb;
+    if (left + skipColumns >= right || top + skipRows >= bottom)
+        return 0;
+
+    int64_t startColumns = skipColumns - growX;
+    int64_t startRows = skipRows - growY;
+    walk->startX = halfW - cornerX + startColumns * walk->columnX + startRows * walk->rowX;
+    walk->startY = halfH - cornerY + startColumns * walk->columnY + startRows * walk->rowY;
+    walk->left = (int) (left + skipColumns);
+    walk->top = (int) (top + skipRows);
+    walk->width = (int) (right - walk->left);
+    walk->height = (int) (bottom - walk->top);
+    return 1;
+}
+
+// The columns of the current row whose source pixel lies inside the sprite.
+int visibleColumns (const TableRotation &walk, int64_t rowX, int64_t rowY, int w, int h,
+                    int64_t *first, int64_t *last)
+{
+    *first = 0;
+    *last = walk.width - 1;
+    narrowToSprite (rowX, walk.columnX, w, first, last);
+    narrowToSprite (rowY, walk.columnY, h, first, last);
+    return *first <= *last;
+}
+
+}
+
+void drawRotatedSprite (BITMAP *target, BITMAP *sprite, int x, int y, int angle, int scale)
+{
+    if (scale <= 0)
+        return;
+    int64_t xs[4], ys[4];
+    rotatedCorners (sprite, x, y, angle, scale, xs, ys);
+    mapParallelogram (target, sprite, xs, ys);
+}
+
+void drawRotatedSpriteSmall (BITMAP *target, BITMAP *sprite, int x, int y, int angle, int scale)
+{
+    TableRotation walk;
+    if (!setUpTableRotation (target, sprite, x, y, angle, scale, 0, &walk))
+        return;
+    unsigned char **src = sprite->line;
+    int64_t rowX = walk.startX;
+    int64_t rowY = walk.startY;
+    for (int j = 0; j < walk.height; j++)
+    {
+        int64_t first, last;
+        if (visibleColumns (walk, rowX, rowY, sprite->w, sprite->h, &first, &last))
+        {
+            unsigned char *dst = target->line[walk.top + j] + walk.left;
+            int64_t sx = rowX + first * walk.columnX;
+            int64_t sy = rowY + first * walk.columnY;
+#pragma GCC unroll 8
+            for (int64_t k = first; k <= last; k++)
+            {
+                unsigned char c = src[sy >> 16][sx >> 16];
+                if (c)
+                    dst[k] = c;
+                sx += walk.columnX;
+                sy += walk.columnY;
+            }
+        }
+        rowX += walk.rowX;
+        rowY += walk.rowY;
+    }
+}
+
+void drawRotatedBlendedSprite (BITMAP *target, BITMAP *sprite, int x, int y, int angle, int scale)
+{
+    TableRotation walk;
+    if (!setUpTableRotation (target, sprite, x, y, angle, scale, 1, &walk))
+        return;
+    unsigned char **src = sprite->line;
+    unsigned char (*map)[PAL_SIZE] = color_map->data;
+    int64_t rowX = walk.startX;
+    int64_t rowY = walk.startY;
+    for (int j = 0; j < walk.height; j++)
+    {
+        int64_t first, last;
+        if (visibleColumns (walk, rowX, rowY, sprite->w, sprite->h, &first, &last))
+        {
+            unsigned char *dst = target->line[walk.top + j] + walk.left;
+            int64_t sx = rowX + first * walk.columnX;
+            int64_t sy = rowY + first * walk.columnY;
+#pragma GCC unroll 4
+            for (int64_t k = first; k <= last; k++)
+            {
+                unsigned char c = src[sy >> 16][sx >> 16];
+                if (c)
+                    dst[k] = map[c][dst[k]];
+                sx += walk.columnX;
+                sy += walk.columnY;
+            }
+        }
+        rowX += walk.rowX;
+        rowY += walk.rowY;
+    }
+}

@@ -1,0 +1,169 @@
+#include "services/startup.h"
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <loadpng.h>
+
+#include "common/settings.h"
+#include "common/timing.h"
+#include "services/archive.h"
+#include "services/definition_tables.h"
+#include "services/pending_services.h"
+#include "services/random_table.h"
+#include "services/shutdown.h"
+#include "services/ticks.h"
+
+namespace {
+
+constexpr int SOUND_VOICES = 32;
+constexpr int CONTROL_KEYBOARD = 1;
+constexpr int CONTROL_MOUSE = 3;
+constexpr int LAST_SCREEN_MODE = 5;
+
+int installAllegroSound (int digi, int midi)
+{
+    return install_sound (digi, midi, nullptr);
+}
+
+}
+
+int (*gInstallSoundHook) (int digi, int midi) = installAllegroSound;
+
+// Every argument, the program's own name included, is tested against each
+// word on its own. "-res" reads the next argument as its number, and that
+// argument is then tested against the words as well.
+void parseCommandLine (int argc, char **argv, CommandLine *out)
+{
+    memset (out, 0, sizeof *out);
+    for (int i = 0; i < argc; i++)
+    {
+        const char *argument = argv[i];
+        if (!argument)
+            continue;
+        if (strcmp (argument, "-nosound") == 0)
+        {
+            out->noSound = 1;
+            out->noMusic = 1;
+        }
+        if (strcmp (argument, "-nomusic") == 0)
+            out->noMusic = 1;
+        if (strcmp (argument, "-nojoy") == 0)
+            out->noJoystick = 1;
+        if (strcmp (argument, "-res") == 0 && i + 1 < argc && argv[i + 1])
+        {
+            out->screenModeGiven = 1;
+            out->screenMode = atoi (argv[i + 1]);
+        }
+    }
+}
+
+void applyCommandLineSwitches (const CommandLine *line)
+{
+    if (line->noSound)
+        gSoundDisabled = 1;
+    if (line->noMusic)
+        gMusicDisabled = 1;
+    if (line->noJoystick)
+        gNoJoystick = 1;
+}
+
+void applyCommandLineScreenMode (const CommandLine *line)
+{
+    if (!line->screenModeGiven)
+        return;
+    int mode = line->screenMode;
+    gScreenMode = mode >= 0 && mode <= LAST_SCREEN_MODE ? mode : -1;
+}
+
+// Two tries, the second with the driver's own voice count; without a driver
+// the game goes on silent.
+void startSound ()
+{
+    if (gSoundDisabled)
+        return;
+    reserve_voices (SOUND_VOICES, -1);
+    set_volume_per_voice (1);
+    set_volume (255, -1);
+    if (gInstallSoundHook (DIGI_AUTODETECT, MIDI_NONE) == 0)
+        return;
+    reserve_voices (-1, -1);
+    set_volume_per_voice (1);
+    if (gInstallSoundHook (DIGI_AUTODETECT, MIDI_NONE) == 0)
+        return;
+    fputs ("Unable to initialize sound.\nYou can still play with sound disabled.\n\n", stderr);
+    gSoundDisabled = 1;
+    gMusicDisabled = 1;
+}
+
+int runProgram (int argc, char **argv)
+{
+    if (install_allegro (SYSTEM_AUTODETECT, &errno, atexit) != 0)
+    {
+        // Nothing else can work without the library; its error text is often
+        // empty when there is no display, so the line says what failed.
+        fprintf (stderr, "Unable to start Allegro (no display?)%s%s\n", allegro_error[0] ? ": " : "", allegro_error);
+        shutdownAndExit (1);
+    }
+    install_timer ();
+    install_keyboard ();
+    install_mouse ();
+
+    gSoundDisabled = 0;
+    gMusicDisabled = 0;
+    gNoJoystick = 0;
+    gScreenMode = 0;
+    snprintf (gDataFileBase, sizeof gDataFileBase, "%s", "qivdrosk");
+
+    CommandLine line;
+    parseCommandLine (argc, argv, &line);
+    applyCommandLineSwitches (&line);
+    gControlType = CONTROL_KEYBOARD;
+    applyCommandLineScreenMode (&line);
+    startSound ();
+
+    char mainPath[sizeof gDataFileBase + 8];
+    snprintf (mainPath, sizeof mainPath, "%s.dat", gDataFileBase);
+    openMainDataFile (mainPath);
+    openPatchDataFile ("patch.dat");
+    loadEverything ();
+    shutdownAndExit (0);
+}
+
+void loadEverything ()
+{
+    long now = (long) time (nullptr);
+    gRandomSeed = now < 0 ? -now : now;
+    srand ((unsigned) gRandomSeed);
+    loadRandomTable ();
+
+    gLevelState = 0;
+    gMenuRedraw = 0;
+    gFps = 60;
+    // Simulate Lag is on after every start, whatever the extras file holds.
+    gSimulateLag = 1;
+
+    register_png_file_type ();
+
+    // Ticks pile up from here on while loading; each screen resets them.
+    resetTimerTicks ();
+    installLogicTimer (gFps);
+
+    loadGameDefinitions ();
+}
+
+void serviceFrontEndFrame ()
+{
+    gFrameParity = 0;
+    // The mouse is read as the keyboard here; the screens handle the pointer.
+    int controlType = gControlType;
+    if (controlType == CONTROL_MOUSE)
+        gControlType = CONTROL_KEYBOARD;
+    pollInput ();
+    if (controlType == CONTROL_MOUSE)
+        gControlType = controlType;
+    takeScreenshot ();
+}
