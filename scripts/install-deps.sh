@@ -8,6 +8,7 @@ packages=(
   liballegro4-dev libdumb1-dev libaldmb1-dev libloadpng4-dev libpng-dev zlib1g-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xauth xdotool
+  golang-1.19-src libpython3.11-testsuite lbreakout2-data alsa-utils
 )
 
 missing=()

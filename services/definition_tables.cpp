@@ -71,7 +71,7 @@ void loadPlayerDefinitions ()
     gFanShotType = types[2];
     gPlayerShotType = types[3];
     gItemTypes[0] = types[4];
-    gItemTypes[1] = types[7];
+    gItemTypes[1] = types[19];
     gItemTypes[2] = types[7];
 
     const int32_t *acts = gPlayDefs[2].words;
@@ -99,7 +99,7 @@ static void strengthenWeaponSet (int set)
         return;
     WeaponSlot *slot = &gWeaponSlots[set];
     slot->interval = slot->interval * 2 / 3;
-    slot->damage = slot->damage * 1.25;
+    slot->damage = (float) (slot->damage * 1.25);
 }
 
 struct HpReduction

@@ -1,6 +1,6 @@
 #include "services/pending_services.h"
 
-// Input polling lands with the controls.
-void pollInput ()
+// Nothing to feed until the module player lands.
+void pollMusic ()
 {
 }

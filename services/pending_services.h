@@ -4,10 +4,12 @@
 
 #include <cstdio>
 
+#include "services/input.h"
 #include "services/png_decoder.h"
 #include "services/screen_modes.h"
 
 struct BITMAP;
 struct RGB;
 
-void pollInput ();
+// Feeds the music stream; the module player replaces this.
+void pollMusic ();

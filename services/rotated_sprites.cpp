@@ -121,14 +121,15 @@ void rotatedCorners (const BITMAP *sprite, int x, int y, int angle, int scale,
 void drawMappedScanline (BITMAP *target, BITMAP *sprite, int64_t left, int row, int64_t right,
                          int64_t spriteX, int64_t spriteY, int64_t stepX, int64_t stepY)
 {
-    unsigned char *dst = target->line[row];
-    unsigned char **src = sprite->line;
-    int last = (int) (right >> 16);
-    for (int column = (int) (left >> 16); column <= last; column++)
+    unsigned char *__restrict dst = target->line[row] + (left >> 16);
+    unsigned char *const *__restrict src = sprite->line;
+    int count = (int) ((right >> 16) - (left >> 16)) + 1;
+#pragma GCC unroll 8
+    for (int k = 0; k < count; k++)
     {
         unsigned char c = src[spriteY >> 16][spriteX >> 16];
         if (c)
-            dst[column] = c;
+            dst[k] = c;
         spriteX += stepX;
         spriteY += stepY;
     }
@@ -321,51 +322,6 @@ int64_t halfDiagonal (int w, int h)
     return (int64_t) fixsqrt (clampToInt (sumOfSquares)) * 128;
 }
 
-int64_t floorDivide (int64_t a, int64_t b)
-{
-    int64_t q = a / b;
-    if (a % b != 0 && ((a < 0) != (b < 0)))
-        q--;
-    return q;
-}
-
-int64_t ceilDivide (int64_t a, int64_t b)
-{
-    int64_t q = a / b;
-    if (a % b != 0 && ((a < 0) == (b < 0)))
-        q++;
-    return q;
-}
-
-// Narrows the columns [first, last] of a row to those whose source position
-// start + k * step lies in 0 to size * 65536 - 1 along one axis.
-void narrowToSprite (int64_t start, int64_t step, int size, int64_t *first, int64_t *last)
-{
-    int64_t limit = (int64_t) size * FIXED_ONE - 1;
-    int64_t low, high;
-    if (step == 0)
-    {
-        if (start >= 0 && start <= limit)
-            return;
-        low = 1;
-        high = 0;
-    }
-    else if (step > 0)
-    {
-        low = ceilDivide (-start, step);
-        high = floorDivide (limit - start, step);
-    }
-    else
-    {
-        low = ceilDivide (limit - start, step);
-        high = floorDivide (-start, step);
-    }
-    if (low > *first)
-        *first = low;
-    if (high < *last)
-        *last = high;
-}
-
 // Sets up the table-driven walk; returns 0 when nothing can be drawn.
 // `wholeHalves` drops the half pixel of an odd size from the half sizes.
 int setUpTableRotation (const BITMAP *target, const BITMAP *sprite, int x, int y, int angle,
@@ -426,15 +382,123 @@ int setUpTableRotation (const BITMAP *target, const BITMAP *sprite, int x, int y
     return 1;
 }
 
-// The columns of the current row whose source pixel lies inside the sprite.
-int visibleColumns (const TableRotation &walk, int64_t rowX, int64_t rowY, int w, int h,
-                    int64_t *first, int64_t *last)
+int64_t floorDivide (int64_t a, int64_t b)
 {
-    *first = 0;
-    *last = walk.width - 1;
-    narrowToSprite (rowX, walk.columnX, w, first, last);
-    narrowToSprite (rowY, walk.columnY, h, first, last);
-    return *first <= *last;
+    int64_t q = a / b;
+    if (a % b != 0 && ((a < 0) != (b < 0)))
+        q--;
+    return q;
+}
+
+// floor (n / d), d > 0, for a numerator that moves by a fixed step every row,
+// kept as quotient and remainder so that no row needs a division.
+struct FloorTracker
+{
+    int64_t quotient, remainder;
+    int64_t stepQuotient, stepRemainder;
+    int64_t divisor;
+};
+
+void startTracker (FloorTracker *t, int64_t numerator, int64_t step, int64_t divisor)
+{
+    t->divisor = divisor;
+    t->quotient = floorDivide (numerator, divisor);
+    t->remainder = numerator - t->quotient * divisor;
+    t->stepQuotient = floorDivide (step, divisor);
+    t->stepRemainder = step - t->stepQuotient * divisor;
+}
+
+void advanceTracker (FloorTracker *t)
+{
+    t->quotient += t->stepQuotient;
+    t->remainder += t->stepRemainder;
+    if (t->remainder >= t->divisor)
+    {
+        t->remainder -= t->divisor;
+        t->quotient++;
+    }
+}
+
+// Along one source axis, the columns k of each row whose position
+// s + k * columnStep lies in 0 to size * 65536 - 1, s moving by rowStep from
+// row to row. The test is exact: the same pixels as testing every column.
+struct AxisSpan
+{
+    int64_t columnStep;
+    int64_t position;         // s of the current row
+    int64_t rowStep;
+    int64_t limit;
+    FloorTracker fromZero;    // floor (s / |columnStep|)
+    FloorTracker toLimit;     // floor ((limit - s) / |columnStep|)
+};
+
+void startAxisSpan (AxisSpan *axis, int64_t start, int64_t columnStep, int64_t rowStep, int size)
+{
+    axis->columnStep = columnStep;
+    axis->position = start;
+    axis->rowStep = rowStep;
+    axis->limit = (int64_t) size * FIXED_ONE - 1;
+    if (columnStep == 0)
+        return;
+    int64_t divisor = columnStep < 0 ? -columnStep : columnStep;
+    startTracker (&axis->fromZero, start, rowStep, divisor);
+    startTracker (&axis->toLimit, axis->limit - start, -rowStep, divisor);
+}
+
+// Narrows [first, last] to the current row's columns, then moves to the next row.
+void narrowAndAdvance (AxisSpan *axis, int64_t *first, int64_t *last)
+{
+    int64_t low, high;
+    if (axis->columnStep == 0)
+    {
+        int inside = axis->position >= 0 && axis->position <= axis->limit;
+        low = inside ? *first : 1;
+        high = inside ? *last : 0;
+        axis->position += axis->rowStep;
+    }
+    else
+    {
+        if (axis->columnStep > 0)
+        {
+            low = -axis->fromZero.quotient;
+            high = axis->toLimit.quotient;
+        }
+        else
+        {
+            low = -axis->toLimit.quotient;
+            high = axis->fromZero.quotient;
+        }
+        advanceTracker (&axis->fromZero);
+        advanceTracker (&axis->toLimit);
+    }
+    if (low > *first)
+        *first = low;
+    if (high < *last)
+        *last = high;
+}
+
+// Walks the rows of the box; for each, calls drawRow (row pixels, first and
+// last column inside the sprite, source position of the first).
+template <typename DrawRow>
+void walkTableRotation (BITMAP *target, BITMAP *sprite, const TableRotation &walk, DrawRow drawRow)
+{
+    AxisSpan alongX, alongY;
+    startAxisSpan (&alongX, walk.startX, walk.columnX, walk.rowX, sprite->w);
+    startAxisSpan (&alongY, walk.startY, walk.columnY, walk.rowY, sprite->h);
+    int64_t rowX = walk.startX;
+    int64_t rowY = walk.startY;
+    for (int j = 0; j < walk.height; j++)
+    {
+        int64_t first = 0;
+        int64_t last = walk.width - 1;
+        narrowAndAdvance (&alongX, &first, &last);
+        narrowAndAdvance (&alongY, &first, &last);
+        if (first <= last)
+            drawRow (target->line[walk.top + j] + walk.left, (int) first, (int) last,
+                     rowX + first * walk.columnX, rowY + first * walk.columnY);
+        rowX += walk.rowX;
+        rowY += walk.rowY;
+    }
 }
 
 }
@@ -453,30 +517,21 @@ void drawRotatedSpriteSmall (BITMAP *target, BITMAP *sprite, int x, int y, int a
     TableRotation walk;
     if (!setUpTableRotation (target, sprite, x, y, angle, scale, 0, &walk))
         return;
-    unsigned char **src = sprite->line;
-    int64_t rowX = walk.startX;
-    int64_t rowY = walk.startY;
-    for (int j = 0; j < walk.height; j++)
-    {
-        int64_t first, last;
-        if (visibleColumns (walk, rowX, rowY, sprite->w, sprite->h, &first, &last))
-        {
-            unsigned char *dst = target->line[walk.top + j] + walk.left;
-            int64_t sx = rowX + first * walk.columnX;
-            int64_t sy = rowY + first * walk.columnY;
+    unsigned char *const *__restrict src = sprite->line;
+    int64_t stepX = walk.columnX;
+    int64_t stepY = walk.columnY;
+    walkTableRotation (target, sprite, walk,
+                       [src, stepX, stepY] (unsigned char *__restrict dst, int first, int last, int64_t sx, int64_t sy) {
 #pragma GCC unroll 8
-            for (int64_t k = first; k <= last; k++)
-            {
-                unsigned char c = src[sy >> 16][sx >> 16];
-                if (c)
-                    dst[k] = c;
-                sx += walk.columnX;
-                sy += walk.columnY;
-            }
-        }
-        rowX += walk.rowX;
-        rowY += walk.rowY;
-    }
+                           for (int k = first; k <= last; k++)
+                           {
+                               unsigned char c = src[sy >> 16][sx >> 16];
+                               if (c)
+                                   dst[k] = c;
+                               sx += stepX;
+                               sy += stepY;
+                           }
+                       });
 }
 
 void drawRotatedBlendedSprite (BITMAP *target, BITMAP *sprite, int x, int y, int angle, int scale)
@@ -484,29 +539,21 @@ void drawRotatedBlendedSprite (BITMAP *target, BITMAP *sprite, int x, int y, int
     TableRotation walk;
     if (!setUpTableRotation (target, sprite, x, y, angle, scale, 1, &walk))
         return;
-    unsigned char **src = sprite->line;
-    unsigned char (*map)[PAL_SIZE] = color_map->data;
-    int64_t rowX = walk.startX;
-    int64_t rowY = walk.startY;
-    for (int j = 0; j < walk.height; j++)
-    {
-        int64_t first, last;
-        if (visibleColumns (walk, rowX, rowY, sprite->w, sprite->h, &first, &last))
-        {
-            unsigned char *dst = target->line[walk.top + j] + walk.left;
-            int64_t sx = rowX + first * walk.columnX;
-            int64_t sy = rowY + first * walk.columnY;
+    unsigned char *const *__restrict src = sprite->line;
+    const unsigned char (*__restrict map)[PAL_SIZE] = color_map->data;
+    int64_t stepX = walk.columnX;
+    int64_t stepY = walk.columnY;
+    walkTableRotation (target, sprite, walk,
+                       [src, map, stepX, stepY] (unsigned char *__restrict dst, int first, int last, int64_t sx,
+                                                 int64_t sy) {
 #pragma GCC unroll 4
-            for (int64_t k = first; k <= last; k++)
-            {
-                unsigned char c = src[sy >> 16][sx >> 16];
-                if (c)
-                    dst[k] = map[c][dst[k]];
-                sx += walk.columnX;
-                sy += walk.columnY;
-            }
-        }
-        rowX += walk.rowX;
-        rowY += walk.rowY;
-    }
+                           for (int k = first; k <= last; k++)
+                           {
+                               unsigned char c = src[sy >> 16][sx >> 16];
+                               if (c)
+                                   dst[k] = map[c][dst[k]];
+                               sx += stepX;
+                               sy += stepY;
+                           }
+                       });
 }

@@ -126,7 +126,7 @@ SAMPLE *readSampleData (FILE *stream, uint32_t length, const WaveFormat &format)
     if (frames == 0 || bufferBytes > (uint64_t) INT_MAX)
         return nullptr;
 
-    SAMPLE *sample = create_sample (format.bits, format.channels == 2, format.frequency, (int) frames);
+    SAMPLE *sample = create_sample (format.bits, format.channels == 2 ? TRUE : FALSE, format.frequency, (int) frames);
     if (!sample)
         return nullptr;
     unsigned char *data = (unsigned char *) sample->data;

@@ -265,7 +265,49 @@ int32_t primedWord ()
     return word;
 }
 
-// The game's globals this file changes, put back after each test.
+// Every global a load writes, saved before a test and put back after it.
+class SavedGlobals
+{
+public:
+    SavedGlobals ()
+    {
+        for (const Region &region : regions ())
+            mBytes.emplace_back ((const char *) region.address, (const char *) region.address + region.size);
+    }
+    ~SavedGlobals ()
+    {
+        std::vector<Region> all = regions ();
+        for (size_t i = 0; i < all.size (); i++)
+            memcpy (all[i].address, mBytes[i].data (), all[i].size);
+    }
+
+private:
+    struct Region
+    {
+        void *address;
+        size_t size;
+    };
+    static std::vector<Region> regions ()
+    {
+        return {{gActs, sizeof gActs}, {gPlayerActs, sizeof gPlayerActs}, {gTdefs, sizeof gTdefs},
+                {gTacts, sizeof gTacts}, {gShotDefs, sizeof gShotDefs}, {gMoveDefs, sizeof gMoveDefs},
+                {gCircleDefs, sizeof gCircleDefs}, {gExpDefs, sizeof gExpDefs}, {gLinkDefs, sizeof gLinkDefs},
+                {gShrapDefs, sizeof gShrapDefs}, {gPlayDefs, sizeof gPlayDefs}, {gTrackInfo, sizeof gTrackInfo},
+                {gWeaponSlots, sizeof gWeaponSlots}, {&gMainShotTypeA, sizeof gMainShotTypeA},
+                {&gMainShotTypeB, sizeof gMainShotTypeB}, {&gFanShotType, sizeof gFanShotType},
+                {&gPlayerShotType, sizeof gPlayerShotType}, {gItemTypes, sizeof gItemTypes},
+                {&gPlayerIdleAct, sizeof gPlayerIdleAct}, {&gPlayerBankLeftAct, sizeof gPlayerBankLeftAct},
+                {&gPlayerBankRightAct, sizeof gPlayerBankRightAct}, {&gPlayerUnbankLeftAct, sizeof gPlayerUnbankLeftAct},
+                {&gPlayerUnbankRightAct, sizeof gPlayerUnbankRightAct}, {&gMainShotDamageA, sizeof gMainShotDamageA},
+                {&gMainShotDamageB, sizeof gMainShotDamageB}, {&gMainShotInterval, sizeof gMainShotInterval},
+                {&gFanShotDamage, sizeof gFanShotDamage}, {&gReflectShotDamage, sizeof gReflectShotDamage},
+                {&gGameMode, sizeof gGameMode}, {&gWeaponSetA, sizeof gWeaponSetA},
+                {&gWeaponSetB, sizeof gWeaponSetB}, {gThingSprites, sizeof gThingSprites},
+                {gPictures, sizeof gPictures}};
+    }
+    std::vector<std::vector<char>> mBytes;
+};
+
 class DefinitionLoad : public ::testing::Test
 {
 protected:
@@ -285,25 +327,14 @@ protected:
 
     void SetUp () override
     {
-        mSavedMode = gGameMode;
-        mSavedSetA = gWeaponSetA;
-        mSavedSetB = gWeaponSetB;
-        memcpy (mSavedSprites, gThingSprites, sizeof mSavedSprites);
-        memcpy (mSavedPictures, gPictures, sizeof mSavedPictures);
+        mSaved = std::make_unique<SavedGlobals> ();
         memset (gThingSprites, 0, sizeof gThingSprites);
         memset (gPictures, 0, sizeof gPictures);
         gWeaponSetA = 0;
         gWeaponSetB = 1;
     }
 
-    void TearDown () override
-    {
-        gGameMode = mSavedMode;
-        gWeaponSetA = mSavedSetA;
-        gWeaponSetB = mSavedSetB;
-        memcpy (gThingSprites, mSavedSprites, sizeof mSavedSprites);
-        memcpy (gPictures, mSavedPictures, sizeof mSavedPictures);
-    }
+    void TearDown () override { mSaved.reset (); }
 
     static void loadFrom (const ScratchDir &dir, const char *archive)
     {
@@ -315,9 +346,7 @@ protected:
 
     static ScratchDir *sFullDir;
     static Fixture sFull;
-    int mSavedMode, mSavedSetA, mSavedSetB;
-    BITMAP *mSavedSprites[MAX_SPRITE_SLOTS];
-    BITMAP *mSavedPictures[MAX_PICTURES];
+    std::unique_ptr<SavedGlobals> mSaved;
 };
 
 ScratchDir *DefinitionLoad::sFullDir;

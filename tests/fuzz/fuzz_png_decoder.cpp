@@ -1,0 +1,50 @@
+// Feeds arbitrary bytes to the PNG decoder: it must give a bitmap or none,
+// never write past one, and leave nothing allocated behind.
+#include <allegro.h>
+#include <cstdint>
+#include <cstdio>
+
+#include "services/png_decoder.h"
+
+namespace {
+
+void setUpOnce ()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    install_allegro (SYSTEM_NONE, &errno, atexit);
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
+{
+    setUpOnce ();
+    if (size == 0)
+        return 0;
+    FILE *stream = fmemopen ((void *) data, size, "rb");
+    if (!stream)
+        return 0;
+    PALETTE palette;
+    BITMAP *bitmap = loadPngFromStream (stream, palette);
+    if (bitmap)
+    {
+        // Touch every row the decoder claims to have filled.
+        volatile unsigned sum = 0;
+        int rowBytes = bitmap->w * ((bitmap_color_depth (bitmap) + 7) / 8);
+        for (int y = 0; y < bitmap->h; y++)
+            for (int x = 0; x < rowBytes; x++)
+                sum += bitmap->line[y][x];
+        for (int i = 0; i < PAL_SIZE; i++)
+            if (palette[i].r > 63 || palette[i].g > 63 || palette[i].b > 63)
+                __builtin_trap ();
+        destroy_bitmap (bitmap);
+    }
+    // The stream stays open and usable.
+    if (fseek (stream, 0, SEEK_SET) != 0 || fgetc (stream) != data[0])
+        __builtin_trap ();
+    fclose (stream);
+    return 0;
+}

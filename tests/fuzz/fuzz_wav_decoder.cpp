@@ -1,0 +1,47 @@
+// Feeds arbitrary bytes to the WAV decoder: it must end, give a sample whose
+// buffer matches its header or none, and leave the stream usable.
+#include <allegro.h>
+#include <cstdint>
+#include <cstdio>
+
+#include "services/wav_decoder.h"
+
+namespace {
+
+void setUpOnce ()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    install_allegro (SYSTEM_NONE, &errno, atexit);
+}
+
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
+{
+    setUpOnce ();
+    if (size == 0)
+        return 0;
+    FILE *stream = fmemopen ((void *) data, size, "rb");
+    if (!stream)
+        return 0;
+    SAMPLE *sample = loadWavFromStream (stream);
+    if (sample)
+    {
+        if (sample->len <= 0 || sample->freq <= 0 || (sample->bits != 8 && sample->bits != 16))
+            __builtin_trap ();
+        size_t bytes = (size_t) sample->len * (sample->stereo ? 2 : 1) * (sample->bits / 8);
+        if (bytes > size)
+            __builtin_trap ();
+        volatile unsigned sum = 0;
+        for (size_t i = 0; i < bytes; i++)
+            sum += ((const unsigned char *) sample->data)[i];
+        destroy_sample (sample);
+    }
+    if (fseek (stream, 0, SEEK_SET) != 0 || fgetc (stream) != data[0])
+        __builtin_trap ();
+    fclose (stream);
+    return 0;
+}
