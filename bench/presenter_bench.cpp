@@ -138,9 +138,24 @@ void stretchPlayfield (benchmark::State &state)
     }
 }
 
+// The side-panel upkeep of one presented frame (both calls), the part of
+// presentFrame that its plain-blit reference does not do: a redraw of both
+// panels on every fourth frame.
+void sidebarUpkeepPerFrame (benchmark::State &state)
+{
+    prepare (1);
+    for (auto _ : state)
+    {
+        updateSidebar (0);
+        updateSidebar (1);
+        benchmark::ClobberMemory ();
+    }
+}
+
 }
 
 BENCHMARK (presentFrameInMode)->ArgNames ({ "mode", "effect" })->ArgsProduct ({ { 0, 1, 2, 3, 4, 5 }, { 0, 1, 2, 3 } });
 BENCHMARK (libraryReferenceInMode)->ArgNames ({ "mode" })->DenseRange (0, 5);
 BENCHMARK (magnifyPlayfield)->ArgNames ({ "effect" })->Arg (0)->Arg (1)->Arg (3);
 BENCHMARK (stretchPlayfield);
+BENCHMARK (sidebarUpkeepPerFrame);

@@ -1,5 +1,9 @@
 #include "common/player.h"
 
+float gPlayerX;
+float gPlayerY;
+float gPlayerZ;
+
 WeaponSlot gWeaponSlots[MAX_WEAPON_SLOTS];
 int gWeaponIndex;
 int gWeaponSetA;

@@ -15,6 +15,11 @@ struct WeaponSlot
 
 constexpr int MAX_WEAPON_SLOTS = 8;
 
+// The ship's position; its centre is (gPlayerX + 12, gPlayerY + 16).
+extern float gPlayerX;
+extern float gPlayerY;
+extern float gPlayerZ;
+
 extern WeaponSlot gWeaponSlots[MAX_WEAPON_SLOTS];
 extern int gWeaponIndex;
 extern int gWeaponSetA;   // the tap weapon, 0 at a new game

@@ -7,8 +7,9 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config
   liballegro4-dev libdumb1-dev libaldmb1-dev libloadpng4-dev libpng-dev zlib1g-dev
   libgtest-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xauth xdotool
+  xvfb xauth xdotool libx11-dev
   golang-1.19-src libpython3.11-testsuite lbreakout2-data alsa-utils
+  njam-data biniax2-data
 )
 
 missing=()

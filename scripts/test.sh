@@ -23,9 +23,10 @@ fuzzers=$(cd tests/fuzz && ls *.cpp 2>/dev/null | sed 's/\.cpp$//')
 for fuzzer in $fuzzers; do
   cmake --build build-fuzz --target "$fuzzer"
   corpus="build-fuzz/corpus-$fuzzer"
-  mkdir -p "$corpus"
+  rm -rf "$corpus" && mkdir -p "$corpus"
   seeds="tests/fuzz/seeds/$fuzzer"
-  [ -d "$seeds" ] || seeds=""
-  (cd build-fuzz && "./$fuzzer" -runs=20000 -max_len=4096 "corpus-$fuzzer" ${seeds:+"../$seeds"})
+  [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
+  # Bounded: a fixed number of inputs from the committed seeds.
+  (cd build-fuzz && "./tests/$fuzzer" -runs=20000 -max_len=4096 -seed=1 "corpus-$fuzzer")
 done
 echo "== all tests passed"

@@ -50,14 +50,18 @@ void rotatePoint (float x, float y, float angle)
     gRotatedY = (float) ((long double) x * sine + (long double) y * cosine);
 }
 
-// Both comparators subtract without an overflow guard, as the game always has:
-// they sort layer depth keys and high scores, which stay far from the limits.
+// Layer depth keys stay far from the limits, so plain subtraction orders them
+// as the game always has.
 int compareIntsAscending (const void *a, const void *b)
 {
     return *(const int32_t *) a - *(const int32_t *) b;
 }
 
+// High scores are unsigned and can reach the top of their range, where a
+// subtraction would wrap and misorder them: compare three-way instead.
 int compareEntriesDescending (const void *a, const void *b)
 {
-    return *(const int32_t *) b - *(const int32_t *) a;
+    uint32_t first = *(const uint32_t *) a;
+    uint32_t second = *(const uint32_t *) b;
+    return (second > first) - (second < first);
 }

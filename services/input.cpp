@@ -7,7 +7,7 @@
 #include "common/pictures.h"
 #include "common/settings.h"
 #include "services/font.h"
-#include "services/pending_services.h"
+#include "services/music.h"
 #include "services/presenter.h"
 
 namespace {

@@ -1,6 +1,1 @@
 #include "services/pending_services.h"
-
-// Nothing to feed until the module player lands.
-void pollMusic ()
-{
-}

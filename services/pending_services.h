@@ -5,11 +5,9 @@
 #include <cstdio>
 
 #include "services/input.h"
+#include "services/music.h"
 #include "services/png_decoder.h"
 #include "services/screen_modes.h"
 
 struct BITMAP;
 struct RGB;
-
-// Feeds the music stream; the module player replaces this.
-void pollMusic ();

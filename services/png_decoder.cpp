@@ -126,10 +126,12 @@ BITMAP *decodePng (png_structp png, png_infop info, FILE *stream, RGB *palette)
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb (png);
 
+    // Gamma changes only a palette picture's palette, which is handed on as
+    // stored; building the library's gamma tables for it would be wasted.
     int intent;
     if (png_get_sRGB (png, info, &intent))
         png_set_sRGB (png, info, intent);
-    else
+    else if (colourType != PNG_COLOR_TYPE_PALETTE)
     {
         double fileGamma;
         if (!png_get_gAMA (png, info, &fileGamma))
@@ -137,8 +139,8 @@ BITMAP *decodePng (png_structp png, png_infop info, FILE *stream, RGB *palette)
         png_set_gamma (png, screenGamma (), fileGamma);
     }
 
-    // Taken before the transformations are set up, which correct the
-    // library's own copy of the palette for gamma.
+    // Taken before the library sets up its transformations, which may
+    // correct its own copy of the palette.
     if (palette)
         copyPalette (png, info, colourType, palette);
 

@@ -24,6 +24,7 @@ int gShakeOffset;
 
 namespace {
 
+constexpr int PLAYFIELD_W = 280;
 constexpr int PLAYFIELD_H = 300;
 constexpr int SIDEBAR_W = 60;
 constexpr int SIDEBAR_H = 300;
@@ -186,7 +187,7 @@ void presentDoubleSize (int shake)
     if (updateSidebar (0) == 0)
         presentDoubled (gSidebar, gSidebar2x, gEffect, 0, gScreenOffsetY, 0);
     if (updateSidebar (1) == 0)
-        presentDoubled (gSidebar, gSidebar2x, gEffect, gScreenOffsetX + 2 * gPlayfieldWidth, gScreenOffsetY, 0);
+        presentDoubled (gSidebar, gSidebar2x, gEffect, gScreenOffsetX + 2 * PLAYFIELD_W, gScreenOffsetY, 0);
 }
 
 void presentTurned (int shake)

@@ -23,7 +23,7 @@ constexpr int HALF_TURN = 0x800000;
 constexpr int FULL_TURN = 0x1000000;
 
 // fixmul: the product saturates to the 32-bit range with "out of range".
-int64_t mulFixed (int64_t a, int64_t b)
+inline int64_t mulFixed (int64_t a, int64_t b)
 {
     __int128 product = (__int128) a * b;
     if (product > (__int128) 0x7FFFFFFF0000LL)
@@ -50,18 +50,20 @@ int64_t divFixed (int64_t a, int64_t b)
     return ftofix ((double) a / 65536.0 / ((double) b / 65536.0));
 }
 
-int outsideSpan (int64_t position, int size)
+// Source positions are 16.16 numbers below size x 65536, held in 32 bits
+// unsigned in the pixel loops: a larger side would wrap them, so such a
+// sprite, like an empty one or a scale of 0 or below, draws nothing.
+constexpr int MAX_SPRITE_SIDE = 32767;
+
+int drawable (const BITMAP *sprite, int scale)
 {
-    return position < 0 || (position >> 16) >= size;
+    return scale > 0 && sprite->w >= 1 && sprite->h >= 1 && sprite->w <= MAX_SPRITE_SIDE
+           && sprite->h <= MAX_SPRITE_SIDE;
 }
 
-int clampToInt (int64_t v)
+inline int outsideSpan (int64_t position, int size)
 {
-    if (v > INT_MAX)
-        return INT_MAX;
-    if (v < INT_MIN)
-        return INT_MIN;
-    return (int) v;
+    return position < 0 || (position >> 16) >= size;
 }
 
 // The drawing area: the clip rectangle, or the whole bitmap when clipping is off.
@@ -116,28 +118,33 @@ void rotatedCorners (const BITMAP *sprite, int x, int y, int angle, int scale,
     ys[2] = ys[1] + ys[3] - ys[0];
 }
 
-// One scanline of nearest-pixel sampling; the caller has checked that every
-// source position of the span lies inside the sprite.
+// One scanline of nearest-pixel sampling. The caller has checked that every
+// source position of the span lies inside the sprite, so the positions fit
+// 32 bits unsigned, which keeps the loop's values in registers.
 void drawMappedScanline (BITMAP *target, BITMAP *sprite, int64_t left, int row, int64_t right,
                          int64_t spriteX, int64_t spriteY, int64_t stepX, int64_t stepY)
 {
     unsigned char *__restrict dst = target->line[row] + (left >> 16);
     unsigned char *const *__restrict src = sprite->line;
     int count = (int) ((right >> 16) - (left >> 16)) + 1;
+    uint32_t sx = (uint32_t) spriteX;
+    uint32_t sy = (uint32_t) spriteY;
+    uint32_t dx = (uint32_t) stepX;
+    uint32_t dy = (uint32_t) stepY;
 #pragma GCC unroll 8
     for (int k = 0; k < count; k++)
     {
-        unsigned char c = src[spriteY >> 16][spriteX >> 16];
+        unsigned char c = src[sy >> 16][sx >> 16];
         if (c)
             dst[k] = c;
-        spriteX += stepX;
-        spriteY += stepY;
+        sx += dx;
+        sy += dy;
     }
 }
 
 // Moves the left end of a scanline inward until the source position along one
 // axis enters the sprite, or the span empties. Returns 0 when nothing is left.
-int trimSpanStart (int64_t *spriteStart, int64_t step, int size, int64_t *left, int64_t right)
+inline int trimSpanStart (int64_t *spriteStart, int64_t step, int size, int64_t *left, int64_t right)
 {
     if (!outsideSpan (*spriteStart, size))
         return 1;
@@ -154,7 +161,7 @@ int trimSpanStart (int64_t *spriteStart, int64_t step, int size, int64_t *left, 
 }
 
 // The same for the right end, judged from the source position of the last pixel.
-int trimSpanEnd (int64_t spriteStart, int64_t step, int size, int64_t left, int64_t *right)
+inline int trimSpanEnd (int64_t spriteStart, int64_t step, int size, int64_t left, int64_t *right)
 {
     int64_t endTest = spriteStart + ((*right - left) >> 16) * step;
     if (!outsideSpan (endTest, size))
@@ -278,6 +285,8 @@ void mapParallelogram (BITMAP *target, BITMAP *sprite, const int64_t xs[4], cons
 
         // Rounding can carry an end of the scanline just off the sprite: the
         // ends are pulled in until both source coordinates lie inside it.
+        // Kept as the library does it: trimming along one axis leaves the
+        // other axis's start where it was, and the frames match its pictures.
         if (left <= right
             && trimSpanStart (&spriteX, spriteDx, sprite->w, &left, right)
             && trimSpanEnd (spriteX, spriteDx, sprite->w, left, &right)
@@ -319,7 +328,7 @@ int64_t halfDiagonal (int w, int h)
     int64_t sumOfSquares = (int64_t) w * w + (int64_t) h * h;
     if (sumOfSquares * 64 <= INT_MAX)
         return (int64_t) fixsqrt ((fixed) (sumOfSquares * 64)) * 16;
-    return (int64_t) fixsqrt (clampToInt (sumOfSquares)) * 128;
+    return (int64_t) fixsqrt ((fixed) (sumOfSquares < INT_MAX ? sumOfSquares : INT_MAX)) * 128;
 }
 
 // Sets up the table-driven walk; returns 0 when nothing can be drawn.
@@ -327,7 +336,7 @@ int64_t halfDiagonal (int w, int h)
 int setUpTableRotation (const BITMAP *target, const BITMAP *sprite, int x, int y, int angle,
                         int scale, int wholeHalves, TableRotation *walk)
 {
-    if (scale <= 0)
+    if (!drawable (sprite, scale))
         return 0;
     int w = sprite->w;
     int h = sprite->h;
@@ -335,8 +344,8 @@ int setUpTableRotation (const BITMAP *target, const BITMAP *sprite, int x, int y
 
     int64_t halfW = wholeHalves ? (int64_t) (w / 2) * FIXED_ONE : (int64_t) w * FIXED_HALF;
     int64_t halfH = wholeHalves ? (int64_t) (h / 2) * FIXED_ONE : (int64_t) h * FIXED_HALF;
-    int cornerA = fixatan2 (clampToInt (halfH), clampToInt (halfW));
-    int cornerB = fixatan2 (clampToInt (halfH), clampToInt (-halfW));
+    int cornerA = fixatan2 ((fixed) halfH, (fixed) halfW);
+    int cornerB = fixatan2 ((fixed) halfH, (fixed) -halfW);
     int64_t radius = halfDiagonal (w, h);
     int64_t cornerX = mulFixed (radius, fixcos (cornerA - angle));
     int64_t cornerY = mulFixed (radius, fixsin (cornerA - angle));
@@ -408,15 +417,14 @@ void startTracker (FloorTracker *t, int64_t numerator, int64_t step, int64_t div
     t->stepRemainder = step - t->stepQuotient * divisor;
 }
 
-void advanceTracker (FloorTracker *t)
+// The carry is taken without a branch: it alternates like a line's steps
+// and would be mispredicted on about every other row.
+inline void advanceTracker (FloorTracker *t)
 {
-    t->quotient += t->stepQuotient;
     t->remainder += t->stepRemainder;
-    if (t->remainder >= t->divisor)
-    {
-        t->remainder -= t->divisor;
-        t->quotient++;
-    }
+    int64_t carry = t->remainder >= t->divisor;
+    t->remainder -= t->divisor & -carry;
+    t->quotient += t->stepQuotient + carry;
 }
 
 // Along one source axis, the columns k of each row whose position
@@ -446,7 +454,7 @@ void startAxisSpan (AxisSpan *axis, int64_t start, int64_t columnStep, int64_t r
 }
 
 // Narrows [first, last] to the current row's columns, then moves to the next row.
-void narrowAndAdvance (AxisSpan *axis, int64_t *first, int64_t *last)
+inline void narrowAndAdvance (AxisSpan *axis, int64_t *first, int64_t *last)
 {
     int64_t low, high;
     if (axis->columnStep == 0)
@@ -478,7 +486,9 @@ void narrowAndAdvance (AxisSpan *axis, int64_t *first, int64_t *last)
 }
 
 // Walks the rows of the box; for each, calls drawRow (row pixels, first and
-// last column inside the sprite, source position of the first).
+// last column inside the sprite, source position of the first). Every
+// position passed on lies inside the sprite, so 32 bits unsigned hold it and
+// all that follow it in the row.
 template <typename DrawRow>
 void walkTableRotation (BITMAP *target, BITMAP *sprite, const TableRotation &walk, DrawRow drawRow)
 {
@@ -495,7 +505,7 @@ void walkTableRotation (BITMAP *target, BITMAP *sprite, const TableRotation &wal
         narrowAndAdvance (&alongY, &first, &last);
         if (first <= last)
             drawRow (target->line[walk.top + j] + walk.left, (int) first, (int) last,
-                     rowX + first * walk.columnX, rowY + first * walk.columnY);
+                     (uint32_t) (rowX + first * walk.columnX), (uint32_t) (rowY + first * walk.columnY));
         rowX += walk.rowX;
         rowY += walk.rowY;
     }
@@ -505,7 +515,7 @@ void walkTableRotation (BITMAP *target, BITMAP *sprite, const TableRotation &wal
 
 void drawRotatedSprite (BITMAP *target, BITMAP *sprite, int x, int y, int angle, int scale)
 {
-    if (scale <= 0)
+    if (!drawable (sprite, scale))
         return;
     int64_t xs[4], ys[4];
     rotatedCorners (sprite, x, y, angle, scale, xs, ys);
@@ -518,10 +528,10 @@ void drawRotatedSpriteSmall (BITMAP *target, BITMAP *sprite, int x, int y, int a
     if (!setUpTableRotation (target, sprite, x, y, angle, scale, 0, &walk))
         return;
     unsigned char *const *__restrict src = sprite->line;
-    int64_t stepX = walk.columnX;
-    int64_t stepY = walk.columnY;
+    uint32_t stepX = (uint32_t) walk.columnX;
+    uint32_t stepY = (uint32_t) walk.columnY;
     walkTableRotation (target, sprite, walk,
-                       [src, stepX, stepY] (unsigned char *__restrict dst, int first, int last, int64_t sx, int64_t sy) {
+                       [src, stepX, stepY] (unsigned char *__restrict dst, int first, int last, uint32_t sx, uint32_t sy) {
 #pragma GCC unroll 8
                            for (int k = first; k <= last; k++)
                            {
@@ -541,11 +551,11 @@ void drawRotatedBlendedSprite (BITMAP *target, BITMAP *sprite, int x, int y, int
         return;
     unsigned char *const *__restrict src = sprite->line;
     const unsigned char (*__restrict map)[PAL_SIZE] = color_map->data;
-    int64_t stepX = walk.columnX;
-    int64_t stepY = walk.columnY;
+    uint32_t stepX = (uint32_t) walk.columnX;
+    uint32_t stepY = (uint32_t) walk.columnY;
     walkTableRotation (target, sprite, walk,
-                       [src, map, stepX, stepY] (unsigned char *__restrict dst, int first, int last, int64_t sx,
-                                                 int64_t sy) {
+                       [src, map, stepX, stepY] (unsigned char *__restrict dst, int first, int last, uint32_t sx,
+                                                 uint32_t sy) {
 #pragma GCC unroll 4
                            for (int k = first; k <= last; k++)
                            {

@@ -10,10 +10,17 @@
 
 #include "common/settings.h"
 #include "common/timing.h"
+#include "common/pictures.h"
 #include "services/archive.h"
+#include "services/colour_tables.h"
 #include "services/definition_tables.h"
+#include "services/fatal_errors.h"
+#include "services/input.h"
 #include "services/pending_services.h"
+#include "services/presenter.h"
 #include "services/random_table.h"
+#include "services/screen_modes.h"
+#include "services/settings_files.h"
 #include "services/shutdown.h"
 #include "services/ticks.h"
 
@@ -32,6 +39,50 @@ int installAllegroSound (int digi, int midi)
 }
 
 int (*gInstallSoundHook) (int digi, int midi) = installAllegroSound;
+
+namespace {
+
+struct SystemPicture
+{
+    int slot;
+    const char *path;
+};
+
+const SystemPicture SYSTEM_PICTURES[] = {
+    {1, "png/game/pship01.png"},      {2, "png/game/pship02.png"},
+    {3, "png/game/pship03.png"},      {4, "png/game/pship04.png"},
+    {5, "png/game/pship05.png"},      {6, "png/system/begin.png"},
+    {7, "png/system/gameover.png"},   {8, "png/system/comp.png"},
+    {9, "png/system/pause.png"},      {10, "png/system/pshipicon.png"},
+    {11, "png/system/rsicon.png"},    {12, "png/system/continue.png"},
+    {13, "png/system/warning.png"},   {14, "png/system/button01.png"},
+    {15, "png/system/qivvert.png"},   {23, "png/system/timeout.png"},
+    {24, "png/system/sd.png"},
+};
+
+// The front-end screens and stage starts fill these later.
+const int EMPTY_PICTURE_SLOTS[] = {16, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 31};
+
+// A picture the start-up cannot do without: missing is file error 200 (from
+// the archive), one that does not decode is file error 201.
+BITMAP *loadStartupPicture (const char *path)
+{
+    const char *name = makeObjectName (path);
+    BITMAP *picture = loadImageObject (name);
+    if (!picture)
+        exitWithFileError (1, makeObjectName (path));
+    return picture;
+}
+
+BITMAP *createClearedBitmap (int width, int height)
+{
+    BITMAP *bitmap = create_bitmap_ex (8, width, height);
+    if (bitmap)
+        clear_to_color (bitmap, 0);
+    return bitmap;
+}
+
+}
 
 // Every argument, the program's own name included, is tested against each
 // word on its own. "-res" reads the next argument as its number, and that
@@ -122,8 +173,19 @@ int runProgram (int argc, char **argv)
     parseCommandLine (argc, argv, &line);
     applyCommandLineSwitches (&line);
     gControlType = CONTROL_KEYBOARD;
+    initJoystick (JOY_TYPE_AUTODETECT);
+
+    setDefaultOptions ();
+    if (loadOptions () == SETTINGS_FILE_MISSING)
+    {
+        gControlType = CONTROL_KEYBOARD;
+        gScreenMode = -1;
+    }
     applyCommandLineScreenMode (&line);
+    setDefaultExtras ();
+    loadExtras ();
     startSound ();
+    gScreenMode = setGraphicsMode (0, gScreenMode);
 
     char mainPath[sizeof gDataFileBase + 8];
     snprintf (mainPath, sizeof mainPath, "%s.dat", gDataFileBase);
@@ -147,11 +209,33 @@ void loadEverything ()
     gSimulateLag = 1;
 
     register_png_file_type ();
+    gCourse = 0;
+    loadHighScores ();
 
     // Ticks pile up from here on while loading; each screen resets them.
     resetTimerTicks ();
     installLogicTimer (gFps);
 
+    gFontSheet = loadStartupPicture ("png/system/qivfont.png");
+    gCursorImage = loadStartupPicture ("png/system/cursor.png");
+    gBackBuffer = createClearedBitmap (280, 300);
+    gLayerTemp = createClearedBitmap (280, 300);
+    gSidebar = createClearedBitmap (60, 300);
+    gPlayfieldWidth = 280;
+    resetPaletteAndFrame ();
+
+    showProgressText ("Setting up ... ");
+    buildStartupColourMaps ();
+
+    showProgressText ("Loading sprites ... ");
+    for (const SystemPicture &picture : SYSTEM_PICTURES)
+        gPictures[picture.slot] = loadStartupPicture (picture.path);
+    for (int slot : EMPTY_PICTURE_SLOTS)
+        gPictures[slot] = nullptr;
+
+    showProgressText ("Loading sounds ...  ");
+
+    showProgressText ("Loading game data ...  ");
     loadGameDefinitions ();
 }
 

@@ -1,5 +1,6 @@
 #include "services/wav_decoder.h"
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <climits>
@@ -52,25 +53,38 @@ bool readLong (FILE *stream, uint32_t *value)
     return true;
 }
 
-// Bytes from the position to the end of the stream, or -1 when the stream
-// cannot tell (it is not seekable).
-long long bytesLeft (FILE *stream)
+// Where the stream ends, or -1 when it cannot tell (it is not seekable).
+// A file's size comes from the system, so that its read buffer is kept.
+long long streamEnd (FILE *stream)
 {
+    struct stat status;
+    int descriptor = fileno (stream);
+    if (descriptor >= 0 && fstat (descriptor, &status) == 0 && S_ISREG (status.st_mode))
+        return (long long) status.st_size;
     off_t here = ftello (stream);
     if (here < 0 || fseeko (stream, 0, SEEK_END) != 0)
         return -1;
     off_t end = ftello (stream);
-    if (fseeko (stream, here, SEEK_SET) != 0 || end < here)
+    if (fseeko (stream, here, SEEK_SET) != 0)
         return -1;
-    return (long long) (end - here);
+    return (long long) end;
+}
+
+// Bytes from the position to `end`, or -1 when unknown.
+long long bytesLeft (FILE *stream, long long end)
+{
+    off_t here = ftello (stream);
+    if (end < 0 || here < 0)
+        return -1;
+    return here < end ? end - (long long) here : 0;
 }
 
 // Chunk lengths are unsigned and a skip never goes past the end of the
 // stream: a length that read as negative would seek back to the same chunk
 // header for ever.
-void skipForward (FILE *stream, uint32_t count)
+void skipForward (FILE *stream, uint32_t count, long long end)
 {
-    long long left = bytesLeft (stream);
+    long long left = bytesLeft (stream, end);
     if (left >= 0)
     {
         long long step = count < left ? (long long) count : left;
@@ -108,11 +122,11 @@ bool readFormat (FILE *stream, WaveFormat *format)
     return true;
 }
 
-SAMPLE *readSampleData (FILE *stream, uint32_t length, const WaveFormat &format)
+SAMPLE *readSampleData (FILE *stream, uint32_t length, const WaveFormat &format, long long end)
 {
     // A declared length past the end of the stream is data cut short; found
     // before a buffer of that size is made.
-    long long left = bytesLeft (stream);
+    long long left = bytesLeft (stream, end);
     if (left >= 0 && (long long) length > left)
         return nullptr;
 
@@ -166,6 +180,7 @@ SAMPLE *loadWavFromStream (FILE *stream)
         return nullptr;
 
     WaveFormat format = { DEFAULT_CHANNELS, DEFAULT_BITS, DEFAULT_FREQUENCY };
+    long long end = streamEnd (stream);
     char id[4];
     while (readBytes (stream, id, sizeof id))
     {
@@ -180,8 +195,8 @@ SAMPLE *loadWavFromStream (FILE *stream)
             length -= FORMAT_FIELDS_SIZE;
         }
         else if (memcmp (id, "data", 4) == 0)
-            return readSampleData (stream, length, format);
-        skipForward (stream, length);
+            return readSampleData (stream, length, format, end);
+        skipForward (stream, length, end);
     }
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,24 +30,32 @@ Bitmap makeBitmap (int w, int h, int colour)
     return bmp;
 }
 
+// A patterned background, painted once and copied for every case.
 void paintBackground (BITMAP *bmp)
 {
-    for (int j = 0; j < bmp->h; j++)
-        for (int i = 0; i < bmp->w; i++)
-            bmp->line[j][i] = (i * 7 + j * 3) & 0xFF;
+    static BITMAP *pattern = nullptr;
+    if (!pattern)
+    {
+        pattern = create_bitmap_ex (8, WIDTH, HEIGHT);
+        for (int j = 0; j < HEIGHT; j++)
+            for (int i = 0; i < WIDTH; i++)
+                pattern->line[j][i] = (i * 7 + j * 3) & 0xFF;
+    }
+    blit (pattern, bmp, 0, 0, 0, 0, bmp->w, bmp->h);
 }
 
 std::string firstDifference (const BITMAP *a, const BITMAP *b)
 {
     for (int j = 0; j < a->h; j++)
-        for (int i = 0; i < a->w; i++)
-            if (a->line[j][i] != b->line[j][i])
-            {
-                std::ostringstream out;
-                out << "pixel (" << i << ", " << j << "): " << (int) a->line[j][i] << " against "
-                    << (int) b->line[j][i];
-                return out.str ();
-            }
+        if (memcmp (a->line[j], b->line[j], a->w) != 0)
+            for (int i = 0; i < a->w; i++)
+                if (a->line[j][i] != b->line[j][i])
+                {
+                    std::ostringstream out;
+                    out << "pixel (" << i << ", " << j << "): " << (int) a->line[j][i] << " against "
+                        << (int) b->line[j][i];
+                    return out.str ();
+                }
     return "";
 }
 
@@ -120,7 +129,7 @@ void libraryDiscLessLastPixels (BITMAP *bmp, int x, int y, int radius, int mode)
     drawing_mode (mode, nullptr, 0, 0);
     circlefill (bmp, x, y, radius, COLOUR);
     solid_mode ();
-    for (int j = 0; j < bmp->h; j++)
+    for (int j = std::max (0, y - radius); j <= std::min (bmp->h - 1, y + radius); j++)
         for (int i = bmp->w - 1; i >= 0; i--)
             if (mask->line[j][i])
             {

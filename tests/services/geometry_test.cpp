@@ -133,4 +133,14 @@ TEST (Comparators, qsortWithThemOrdersLikeTheStandardSort)
     EXPECT_STREQ (entries[0].initials, "BBB");
 }
 
+TEST (Comparators, highScoresAboveTheSignedRangeStillSortHighestFirst)
+{
+    // 3,000,000,000 - 5 overflows a signed subtraction; the order must hold.
+    uint32_t scores[] = {5, 3000000000u, 4294967295u, 0, 2147483648u};
+    qsort (scores, 5, sizeof (uint32_t), compareEntriesDescending);
+    const uint32_t descending[] = {4294967295u, 3000000000u, 2147483648u, 5, 0};
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ (scores[i], descending[i]);
+}
+
 }

@@ -290,8 +290,10 @@ TEST_F (PresenterTest, magnifierEqualsThePixelModelForEveryEffect)
             int x = 0, y = 0;
             EXPECT_EQ (countDifferences (target, expected, &x, &y), 0) << "first at " << x << ", " << y;
             if (effect == 1 || effect == 3)
+            {
                 for (int column = 0; column < 2 * width; column++)
                     ASSERT_EQ (target->line[599][column], WORK_MARK) << "the last row keeps what it held";
+            }
             destroy_bitmap (source);
             destroy_bitmap (target);
             destroy_bitmap (expected);

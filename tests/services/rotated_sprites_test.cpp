@@ -620,6 +620,21 @@ TEST_F (TableRotation, hugeScalesFillTheBitmapWithSpriteColours)
         }
 }
 
+TEST_F (TableRotation, spritesTooWideForSixteenDotSixteenPositionsDrawNothing)
+{
+    color_map = &gShowSpriteMap;
+    const NamedDrawer drawers[] = { { "precise", drawRotatedSprite, false }, kTableDrawers[0], kTableDrawers[1] };
+    Bitmap wide = makeBitmap (32768, 2, 9);
+    Bitmap tall = makeBitmap (2, 32768, 9);
+    for (const NamedDrawer &drawer : drawers)
+        for (BITMAP *sprite : { wide.get (), tall.get () })
+        {
+            Bitmap target = makeBitmap (100, 100, 0);
+            drawer.draw (target.get (), sprite, -16000, -16000, 32 << 16, ONE);
+            EXPECT_EQ (countNonZero (target.get ()), 0) << drawer.name;
+        }
+}
+
 // ---- frozen pictures ----
 
 // Golden pictures are binary PGM files of palette indices. Setting

@@ -309,7 +309,7 @@ TEST (WavDecoder, badSamplesGiveNoSampleAndNeverHang)
         { "zero-length data", riff (format8 + chunk ("data", "")) },
         { "16-bit data of one byte", riff (format16 + chunk ("data", "x")) },
         { "header only", riff ("") },
-        { "short header", "RIFF\x04\0\0\0WAV" },
+        { "short header", std::string ("RIFF\x04\0\0\0WAV", 11) },
     };
     for (const auto &c : cases)
         expectNoSampleInBoundedTime (c.bytes, c.what);

@@ -1,0 +1,3 @@
+#include "common/script.h"
+
+ScriptEntry gScriptEntries[MAX_SCRIPT_ROWS];

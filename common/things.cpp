@@ -1,0 +1,17 @@
+#include "common/things.h"
+
+Thing gThings[MAX_THINGS];
+uint8_t gThingBusy[MAX_THINGS];
+int gThingHighWater;
+int gThingsChanged;
+int gBossThing = -1;
+
+Circle gCircles[MAX_CIRCLES];
+
+DrawListEntry gDrawList[MAX_THINGS];
+int gDrawCount;
+
+int32_t gCycleVars[CYCLE_VARS];
+
+int gTransitionType;
+float gScrollSpeed;

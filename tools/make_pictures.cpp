@@ -1,0 +1,984 @@
+// make_pictures STAGE_DIR
+//
+// Draws the sample game's system pictures, font sheet, player ship and side
+// panels, and writes them as 8-bit palette PNGs under STAGE_DIR (png/system,
+// png/game, png/sidebar). Every picture carries the one game palette of
+// "pal01.png". The output depends on this file alone: no clock, and the only
+// random numbers come from a fixed-seed generator.
+//
+// Palette layout (6-bit components; content/pictures/README.md has the list):
+//   0 black (transparent), 1-14 accents, 15 white, 16 opaque dark fill,
+//   17-23 grey, 24-31 side-panel border ramp, then ramps of 16 from dark to
+//   bright: 32 fire, 48 green, 64 blue, 80 purple, 96 gold, 112 teal,
+//   128 flesh, 144 steel, 160 neutral grey, 176 crimson, 192 olive,
+//   208 violet, 224 ice; 240-247 energy rising and 248-255 falling.
+//   Reserved inside the ramps: 41 boss bar, 52 and 100 bright hit-box
+//   colours (ramp shading steps over those two).
+#include <allegro.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int WHITE = 15;
+constexpr int DARK_FILL = 16;
+constexpr int GREY = 17;
+constexpr int BORDER = 24;
+constexpr int FIRE = 32;
+constexpr int GREEN = 48;
+constexpr int BLUE = 64;
+constexpr int PURPLE = 80;
+constexpr int GOLD = 96;
+constexpr int TEAL = 112;
+constexpr int FLESH = 128;
+constexpr int STEEL = 144;
+constexpr int METAL = 160;
+constexpr int CRIMSON = 176;
+constexpr int OLIVE = 192;
+constexpr int VIOLET = 208;
+constexpr int ICE = 224;
+constexpr int ENERGY = 240;
+constexpr int RAMP = 16;
+
+constexpr int PANEL_W = 60;
+constexpr int PANEL_H = 300;
+constexpr double TURN = 6.283185307179586;
+
+struct Colour
+{
+    int r, g, b;   // 0-63
+};
+
+PALETTE gPalette;
+fs::path gStageDir;
+unsigned gRandomState = 12345u;
+
+[[noreturn]] void fail (const std::string &message)
+{
+    fprintf (stderr, "make_pictures: %s\n", message.c_str ());
+    exit (1);
+}
+
+int component (double v)
+{
+    long c = lround (v);
+    return c < 0 ? 0 : c > 63 ? 63 : (int) c;
+}
+
+int clampInt (int v, int low, int high)
+{
+    return v < low ? low : v > high ? high : v;
+}
+
+void setColour (int index, Colour c)
+{
+    gPalette[index].r = (unsigned char) component (c.r);
+    gPalette[index].g = (unsigned char) component (c.g);
+    gPalette[index].b = (unsigned char) component (c.b);
+}
+
+// Entries `first` to `last`, evenly through the stops. Ramps that need a
+// slower stretch are laid end to end, sharing their end entries.
+void setRamp (int first, int last, std::initializer_list<Colour> stopList)
+{
+    std::vector<Colour> stops (stopList);
+    int segments = (int) stops.size () - 1;
+    int count = last - first + 1;
+    for (int k = 0; k < count; k++)
+    {
+        double at = count > 1 ? (double) k * segments / (count - 1) : 0.0;
+        int segment = (int) at < segments ? (int) at : segments - 1;
+        double f = at - segment;
+        const Colour &a = stops[segment];
+        const Colour &b = stops[segment + 1];
+        gPalette[first + k].r = (unsigned char) component (a.r + (b.r - a.r) * f);
+        gPalette[first + k].g = (unsigned char) component (a.g + (b.g - a.g) * f);
+        gPalette[first + k].b = (unsigned char) component (a.b + (b.b - a.b) * f);
+    }
+}
+
+void buildPalette ()
+{
+    setColour (0, {0, 0, 0});
+    setColour (1, {36, 0, 0});
+    setColour (2, {63, 18, 6});
+    setColour (3, {63, 0, 0});      // hit-box frame
+    setColour (4, {63, 40, 0});
+    setColour (5, {63, 54, 14});
+    setColour (6, {63, 45, 6});     // next to 4
+    setColour (7, {63, 63, 18});
+    setColour (8, {63, 63, 44});
+    setColour (9, {20, 36, 63});
+    setColour (10, {0, 46, 63});
+    setColour (11, {8, 63, 63});    // hit box, rings
+    setColour (13, {40, 50, 63});
+    setColour (14, {46, 46, 50});
+    setColour (WHITE, {63, 63, 63});
+    setColour (DARK_FILL, {2, 2, 5});
+    setRamp (GREY, GREY + 6, {{7, 7, 8}, {50, 50, 53}});
+    setRamp (BORDER, BORDER + 7, {{6, 10, 22}, {20, 32, 48}, {40, 54, 63}});
+    // Fire runs slowly over 40 to 42, which stand in for each other; 41 is
+    // the boss bar.
+    setRamp (FIRE, FIRE + 8, {{10, 0, 0}, {36, 2, 0}, {56, 12, 0}, {62, 26, 0}});
+    setRamp (FIRE + 8, FIRE + 10, {{62, 26, 0}, {63, 34, 2}});
+    setRamp (FIRE + 10, FIRE + 15, {{63, 34, 2}, {63, 50, 10}, {63, 63, 44}});
+    setColour (12, {60, 37, 7});    // next to 42
+    setRamp (GREEN, GREEN + 15, {{0, 8, 2}, {4, 28, 6}, {16, 48, 8}, {36, 63, 20}, {54, 63, 46}});
+    setColour (52, {16, 63, 16});   // hit box
+    setRamp (BLUE, BLUE + 15, {{0, 2, 14}, {4, 12, 36}, {12, 30, 58}, {36, 50, 63}, {52, 60, 63}});
+    setRamp (PURPLE, PURPLE + 15, {{8, 0, 14}, {24, 6, 38}, {42, 20, 58}, {56, 44, 63}});
+    setRamp (GOLD, GOLD + 15, {{12, 6, 0}, {32, 18, 2}, {52, 38, 8}, {63, 56, 24}, {63, 63, 50}});
+    setColour (100, {63, 63, 0});   // hit box
+    setRamp (TEAL, TEAL + 15, {{0, 12, 12}, {2, 30, 28}, {10, 50, 44}, {40, 63, 56}});
+    setRamp (FLESH, FLESH + 15, {{16, 6, 4}, {38, 18, 12}, {56, 34, 26}, {63, 52, 44}});
+    setRamp (STEEL, STEEL + 15, {{4, 6, 10}, {14, 18, 26}, {28, 34, 42}, {46, 52, 58}, {58, 62, 63}});
+    setRamp (METAL, METAL + 15, {{3, 3, 3}, {60, 60, 60}});
+    setRamp (CRIMSON, CRIMSON + 15, {{10, 0, 2}, {30, 2, 6}, {50, 6, 10}, {63, 24, 24}, {63, 48, 44}});
+    setRamp (OLIVE, OLIVE + 15, {{6, 8, 0}, {18, 24, 4}, {34, 40, 10}, {50, 54, 26}, {60, 62, 44}});
+    setRamp (VIOLET, VIOLET + 15, {{10, 0, 12}, {30, 4, 34}, {48, 16, 56}, {60, 40, 63}});
+    setRamp (ICE, ICE + 15, {{4, 12, 20}, {14, 32, 44}, {30, 50, 60}, {50, 62, 63}, {62, 63, 63}});
+    // The falling half mirrors the rising one a shade bluer, with 252 next
+    // to 244.
+    setRamp (ENERGY, ENERGY + 7, {{12, 0, 16}, {40, 4, 40}, {63, 24, 50}, {63, 50, 60}});
+    setRamp (ENERGY + 8, ENERGY + 12, {{63, 52, 63}, {52, 16, 51}});
+    setRamp (ENERGY + 12, ENERGY + 15, {{52, 16, 51}, {10, 0, 20}});
+}
+
+// Level 0 to 15 of a ramp of 16, stepping over the reserved entries.
+int shade (int block, int level)
+{
+    int index = block + clampInt (level, 0, RAMP - 1);
+    if (index == 52 || index == 100)
+        index++;
+    return index;
+}
+
+// A fixed-seed generator, so that every run draws the same pictures.
+int randomBelow (int n)
+{
+    gRandomState = gRandomState * 1103515245u + 12345u;
+    return (int) ((gRandomState >> 16) % (unsigned) n);
+}
+
+unsigned hashOf (int x, int y, unsigned salt)
+{
+    unsigned h = (unsigned) x * 374761393u + (unsigned) y * 668265263u + salt * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return h ^ (h >> 16);
+}
+
+BITMAP *newPicture (int w, int h)
+{
+    BITMAP *picture = create_bitmap_ex (8, w, h);
+    if (!picture)
+        fail ("out of memory");
+    clear_to_color (picture, 0);
+    return picture;
+}
+
+int pixelAt (BITMAP *picture, int x, int y)
+{
+    if (x < 0 || y < 0 || x >= picture->w || y >= picture->h)
+        return 0;
+    return picture->line[y][x];
+}
+
+void plot (BITMAP *picture, int x, int y, int colour)
+{
+    if (x >= 0 && y >= 0 && x < picture->w && y < picture->h)
+        picture->line[y][x] = (unsigned char) colour;
+}
+
+// Every empty pixel that touches a drawn one (4 or 8 neighbours) gets `colour`.
+void outline (BITMAP *picture, int colour, bool diagonals)
+{
+    BITMAP *before = newPicture (picture->w, picture->h);
+    blit (picture, before, 0, 0, 0, 0, picture->w, picture->h);
+    for (int y = 0; y < picture->h; y++)
+        for (int x = 0; x < picture->w; x++)
+        {
+            if (before->line[y][x])
+                continue;
+            bool touches = pixelAt (before, x - 1, y) || pixelAt (before, x + 1, y) || pixelAt (before, x, y - 1)
+                           || pixelAt (before, x, y + 1);
+            if (diagonals)
+                touches = touches || pixelAt (before, x - 1, y - 1) || pixelAt (before, x + 1, y - 1)
+                          || pixelAt (before, x - 1, y + 1) || pixelAt (before, x + 1, y + 1);
+            if (touches)
+                picture->line[y][x] = (unsigned char) colour;
+        }
+    destroy_bitmap (before);
+}
+
+BITMAP *mirrored (BITMAP *picture)
+{
+    BITMAP *copy = newPicture (picture->w, picture->h);
+    for (int y = 0; y < picture->h; y++)
+        for (int x = 0; x < picture->w; x++)
+            copy->line[y][picture->w - 1 - x] = picture->line[y][x];
+    return copy;
+}
+
+// Pictures from character art: each character names a colour, '.' is 0.
+struct ArtColour
+{
+    char key;
+    int colour;
+};
+
+void drawArt (BITMAP *picture, int x, int y, std::initializer_list<const char *> rows,
+              std::initializer_list<ArtColour> colours)
+{
+    int row = 0;
+    for (const char *line : rows)
+    {
+        for (int column = 0; line[column]; column++)
+            for (const ArtColour &entry : colours)
+                if (entry.key == line[column])
+                    plot (picture, x + column, y + row, entry.colour);
+        row++;
+    }
+}
+
+// The 8-bit palette PNG writer. No C++ object lives across the setjmp.
+int writePngFile (const char *path, BITMAP *picture)
+{
+    FILE *out = fopen (path, "wb");
+    if (!out)
+        return -1;
+    png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct (png) : nullptr;
+    if (!png || !info || setjmp (png_jmpbuf (png)))
+    {
+        png_destroy_write_struct (&png, &info);
+        fclose (out);
+        return -1;
+    }
+    png_init_io (png, out);
+    png_set_IHDR (png, info, (png_uint_32) picture->w, (png_uint_32) picture->h, 8, PNG_COLOR_TYPE_PALETTE,
+                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color entries[PAL_SIZE];
+    for (int i = 0; i < PAL_SIZE; i++)
+    {
+        // 6 bits widened so that the game's shift by two gives them back.
+        entries[i].red = (png_byte) ((gPalette[i].r << 2) | (gPalette[i].r >> 4));
+        entries[i].green = (png_byte) ((gPalette[i].g << 2) | (gPalette[i].g >> 4));
+        entries[i].blue = (png_byte) ((gPalette[i].b << 2) | (gPalette[i].b >> 4));
+    }
+    png_set_PLTE (png, info, entries, PAL_SIZE);
+    png_set_compression_level (png, 9);
+    png_write_info (png, info);
+    for (int y = 0; y < picture->h; y++)
+        png_write_row (png, picture->line[y]);
+    png_write_end (png, info);
+    png_destroy_write_struct (&png, &info);
+    return fclose (out) == 0 ? 0 : -1;
+}
+
+void savePicture (BITMAP *picture, const char *relativePath)
+{
+    fs::path path = gStageDir / relativePath;
+    std::error_code error;
+    fs::create_directories (path.parent_path (), error);
+    if (error || writePngFile (path.c_str (), picture) != 0)
+        fail ("cannot write " + path.string ());
+    destroy_bitmap (picture);
+}
+
+// ---- Lettering ----
+
+// A 0/1 mask of a text in the library's 8 x 8 font, doubled `doublings`
+// times with EPX smoothing so that big letters keep their diagonals.
+struct Mask
+{
+    int w = 0, h = 0;
+    std::vector<unsigned char> bits;
+    int at (int x, int y) const { return x < 0 || y < 0 || x >= w || y >= h ? 0 : bits[y * w + x]; }
+};
+
+Mask textMask (const char *text, int doublings)
+{
+    int length = (int) std::string (text).size ();
+    BITMAP *scratch = newPicture (8 * length, 8);
+    textout_ex (scratch, font, text, 0, 0, 1, 0);
+    Mask mask;
+    mask.w = scratch->w;
+    mask.h = scratch->h;
+    for (int y = 0; y < mask.h; y++)
+        for (int x = 0; x < mask.w; x++)
+            mask.bits.push_back (scratch->line[y][x] ? 1 : 0);
+    destroy_bitmap (scratch);
+    for (int d = 0; d < doublings; d++)
+    {
+        Mask big;
+        big.w = 2 * mask.w;
+        big.h = 2 * mask.h;
+        big.bits.assign (big.w * big.h, 0);
+        for (int y = 0; y < mask.h; y++)
+            for (int x = 0; x < mask.w; x++)
+            {
+                int p = mask.at (x, y), a = mask.at (x, y - 1), b = mask.at (x + 1, y);
+                int c = mask.at (x - 1, y), e = mask.at (x, y + 1);
+                big.bits[(2 * y) * big.w + 2 * x] = (c == a && c != e && a != b) ? a : p;
+                big.bits[(2 * y) * big.w + 2 * x + 1] = (a == b && a != c && b != e) ? b : p;
+                big.bits[(2 * y + 1) * big.w + 2 * x] = (e == c && e != b && c != a) ? c : p;
+                big.bits[(2 * y + 1) * big.w + 2 * x + 1] = (b == e && b != a && e != c) ? e : p;
+            }
+        mask = big;
+    }
+    return mask;
+}
+
+// Big outlined letters centred on the picture, coloured from `top` to `bottom`
+// of a ramp (top row brightest); returns the left and right edge drawn.
+void drawTitle (BITMAP *picture, const char *text, int doublings, int y, int block, int top, int bottom,
+                int *left = nullptr, int *right = nullptr)
+{
+    Mask mask = textMask (text, doublings);
+    BITMAP *letters = newPicture (mask.w + 2, mask.h + 2);
+    for (int j = 0; j < mask.h; j++)
+        for (int i = 0; i < mask.w; i++)
+            if (mask.at (i, j))
+                letters->line[j + 1][i + 1] = (unsigned char) shade (block, top + (bottom - top) * j / (mask.h - 1));
+    outline (letters, DARK_FILL, true);
+    int x = (picture->w - letters->w) / 2;
+    draw_sprite (picture, letters, x, y - 1);
+    if (left)
+        *left = x;
+    if (right)
+        *right = x + letters->w - 1;
+    destroy_bitmap (letters);
+}
+
+// Small text with a dark shadow, centred.
+void drawCaption (BITMAP *picture, const char *text, int y, int colour)
+{
+    int x = (picture->w - 8 * (int) std::string (text).size ()) / 2;
+    textout_ex (picture, font, text, x + 1, y + 1, DARK_FILL, -1);
+    textout_ex (picture, font, text, x, y, colour, -1);
+}
+
+// Rails in the border ramp on either side of a title.
+void drawRails (BITMAP *picture, int y, int left, int right)
+{
+    const int rail[] = {BORDER + 3, BORDER + 7, BORDER + 5, BORDER + 1};
+    for (int k = 0; k < 4; k++)
+    {
+        hline (picture, 3, y - 1 + k, left - 5, rail[k]);
+        hline (picture, right + 5, y - 1 + k, picture->w - 4, rail[k]);
+    }
+    for (int k = 0; k < 3; k++)
+    {
+        rectfill (picture, left - 4 + k, y - k, left - 4 + k, y + 1 + k, BORDER + 6);
+        rectfill (picture, right + 4 - k, y - k, right + 4 - k, y + 1 + k, BORDER + 6);
+    }
+}
+
+BITMAP *makeBanner (const char *text, int block, int top, int bottom)
+{
+    BITMAP *picture = newPicture (270, 24);
+    int left, right;
+    drawTitle (picture, text, 1, 4, block, top, bottom, &left, &right);
+    drawRails (picture, 11, left, right);
+    return picture;
+}
+
+BITMAP *makeWarning ()
+{
+    BITMAP *picture = newPicture (270, 24);
+    for (int y = 0; y < 24; y++)
+    {
+        if (y > 1 && y < 22)
+            continue;
+        for (int x = 0; x < 270; x++)
+            picture->line[y][x] = (unsigned char) ((((x + y) / 6) & 1) ? DARK_FILL : 7);
+    }
+    drawTitle (picture, "WARNING", 1, 4, CRIMSON, 15, 7);
+    return picture;
+}
+
+BITMAP *makeBox (int w, int h, const char *text, int block, int top, int bottom)
+{
+    BITMAP *picture = newPicture (w, h);
+    hline (picture, 4, 1, w - 5, BORDER + 7);
+    hline (picture, 4, 2, w - 5, BORDER + 3);
+    hline (picture, 4, h - 3, w - 5, BORDER + 3);
+    hline (picture, 4, h - 2, w - 5, BORDER + 7);
+    drawTitle (picture, text, 1, (h - 16) / 2, block, top, bottom);
+    return picture;
+}
+
+BITMAP *makePause ()
+{
+    BITMAP *picture = newPicture (280, 48);
+    int left, right;
+    drawTitle (picture, "PAUSED", 2, 1, ICE, 15, 6, &left, &right);
+    drawRails (picture, 16, left, right);
+    drawCaption (picture, "N: resume    Y: quit", 38, GREY + 6);
+    return picture;
+}
+
+// ---- The palette picture and the font sheet ----
+
+BITMAP *makePaletteSwatches ()
+{
+    BITMAP *picture = newPicture (128, 128);
+    for (int i = 0; i < PAL_SIZE; i++)
+        rectfill (picture, 8 * (i % 16), 8 * (i / 16), 8 * (i % 16) + 7, 8 * (i / 16) + 7, i);
+    return picture;
+}
+
+// Four colour variants of 64 rows; each glyph row has its colour and every
+// glyph a dark shadow to the lower right inside its cell.
+BITMAP *makeFontSheet ()
+{
+    const int variants[4][8] = {
+        {WHITE, WHITE, 14, 14, GREY + 6, GREY + 6, GREY + 5, GREY + 4},
+        {8, 7, 7, FIRE + 14, FIRE + 13, FIRE + 12, FIRE + 11, FIRE + 10},
+        {GREEN + 15, GREEN + 14, GREEN + 13, GREEN + 12, GREEN + 11, GREEN + 10, GREEN + 9, GREEN + 8},
+        {ICE + 15, ICE + 14, ICE + 13, ICE + 12, ICE + 11, ICE + 10, ICE + 9, ICE + 8},
+    };
+    BITMAP *picture = newPicture (128, 256);
+    BITMAP *cell = newPicture (8, 8);
+    for (int variant = 0; variant < 4; variant++)
+        for (int code = 33; code < 127; code++)
+        {
+            char text[2] = {(char) code, 0};
+            clear_to_color (cell, 0);
+            textout_ex (cell, font, text, 0, 0, 1, 0);
+            int cellX = 8 * (code % 16);
+            int cellY = 64 * variant + 8 * (code / 16);
+            for (int y = 0; y < 8; y++)
+                for (int x = 0; x < 8; x++)
+                {
+                    if (cell->line[y][x])
+                        picture->line[cellY + y][cellX + x] = (unsigned char) variants[variant][y];
+                    else if (x > 0 && y > 0 && cell->line[y - 1][x - 1])
+                        picture->line[cellY + y][cellX + x] = DARK_FILL;
+                }
+        }
+    destroy_bitmap (cell);
+    return picture;
+}
+
+// ---- Pointer, icons, button ----
+
+BITMAP *makeCursor ()
+{
+    BITMAP *picture = newPicture (32, 32);
+    // The tip is the pointer's hot spot, 15 right of and below the corner.
+    drawArt (picture, 15, 15,
+             {
+                 "W..........",
+                 "WW.........",
+                 "WaW........",
+                 "WabW.......",
+                 "WabbW......",
+                 "WabbcW.....",
+                 "WabbccW....",
+                 "WabbcccW...",
+                 "WabbccccW..",
+                 "WabbcccccW.",
+                 "WabbccWWWWW",
+                 "WabWbcW....",
+                 "WaW.WbcW...",
+                 "WW..WbcW...",
+                 "W....WbcW..",
+                 ".....WbcW..",
+                 "......WW...",
+             },
+             {{'W', WHITE}, {'a', ICE + 14}, {'b', ICE + 11}, {'c', ICE + 8}});
+    BITMAP *shadow = newPicture (32, 32);
+    for (int y = 16; y < 32; y++)
+        for (int x = 16; x < 32; x++)
+            if (picture->line[y - 1][x - 1] && !picture->line[y][x])
+                shadow->line[y][x] = DARK_FILL;
+    draw_sprite (picture, shadow, 0, 0);
+    destroy_bitmap (shadow);
+    return picture;
+}
+
+BITMAP *makeShipIcon ()
+{
+    BITMAP *picture = newPicture (9, 9);
+    drawArt (picture, 0, 0,
+             {
+                 "....w....",
+                 "...wcs...",
+                 "...scs...",
+                 "..sSSSs..",
+                 ".bsSsSsb.",
+                 "bbsSsSsbb",
+                 "bb.SsS.bb",
+                 "b..f.f..b",
+                 "....f....",
+             },
+             {{'w', WHITE}, {'c', ICE + 13}, {'s', STEEL + 11}, {'S', STEEL + 7}, {'b', BLUE + 10},
+              {'f', FIRE + 13}});
+    return picture;
+}
+
+BITMAP *makeShieldIcon ()
+{
+    BITMAP *picture = newPicture (9, 9);
+    for (int y = 0; y < 9; y++)
+        for (int x = 0; x < 9; x++)
+        {
+            double dx = x - 4.0, dy = y - 4.0;
+            double r = sqrt (dx * dx + dy * dy);
+            if (r > 4.4)
+                continue;
+            if (r >= 2.9)
+                picture->line[y][x] = (unsigned char) shade (ICE, 11 - (int) lround ((dx + dy) * 0.6));
+            else
+                picture->line[y][x] = (unsigned char) shade (TEAL, 5 - (int) lround (dx + dy));
+        }
+    picture->line[3][3] = WHITE;
+    return picture;
+}
+
+// The options screen's arrow button: raise on the left half, lower on the right.
+BITMAP *makeArrowButton ()
+{
+    BITMAP *picture = newPicture (28, 12);
+    for (int half = 0; half < 2; half++)
+    {
+        int x0 = 14 * half;
+        rectfill (picture, x0, 0, x0 + 13, 11, STEEL + 5);
+        hline (picture, x0, 0, x0 + 13, STEEL + 11);
+        vline (picture, x0, 0, 11, STEEL + 9);
+        hline (picture, x0, 11, x0 + 13, STEEL + 1);
+        vline (picture, x0 + 13, 0, 11, STEEL + 2);
+        for (int k = 0; k < 4; k++)
+        {
+            int y = half == 0 ? 3 + k : 8 - k;
+            hline (picture, x0 + 6 - k, y, x0 + 7 + k, half == 0 ? GREEN + 12 : FIRE + 11);
+        }
+    }
+    return picture;
+}
+
+// ---- The player ship ----
+
+enum Material
+{
+    NOTHING, HULL, COCKPIT, WING, STRIPE, POD, BARREL, ENGINE, NOZZLE
+};
+
+// The ship's right half at distance a from the centre line, row position y.
+Material shipMaterial (double a, double y)
+{
+    if (y > 29.5 && y < 31.8 && (a < 1.6 || (a > 3.9 && a < 5.6)))
+        return NOZZLE;
+    double dy = (y - 11.0) / 3.2;
+    if ((a / 1.5) * (a / 1.5) + dy * dy <= 1.0)
+        return COCKPIT;
+    double hull = y < 9.0 ? 0.5 + (y - 1.0) * 0.35 : y < 25.0 ? 3.3 : 3.3 - (y - 25.0) * 0.3;
+    if (y >= 1.0 && y <= 30.0 && a <= hull)
+        return HULL;
+    if (a >= 3.3 && a <= 6.2 && y >= 20.0 && y <= 29.5)
+        return ENGINE;
+    if (a >= 9.8 && a <= 11.4 && y >= 15.0 && y <= 25.5)
+        return y < 17.5 ? BARREL : POD;
+    double lead = 13.0 + (a - 3.0) * 1.1;
+    double trail = 27.0 - (a - 3.0) * 0.25;
+    if (a >= 3.0 && a <= 11.6 && y >= lead && y <= trail)
+        return a >= 6.6 && a <= 7.6 ? STRIPE : WING;
+    return NOTHING;
+}
+
+// bank 0 is level flight, -1 and -2 lean to the left (the left wing dips and
+// looks shorter); the right-leaning frames are mirror images.
+BITMAP *makeShip (int bank)
+{
+    BITMAP *picture = newPicture (24, 32);
+    for (int y = 0; y < 32; y++)
+        for (int x = 0; x < 24; x++)
+        {
+            double u = x + 0.5 - 12.0;
+            bool leftSide = u < 0;
+            double squeeze = leftSide ? 1.0 + 0.22 * bank : 1.0 + 0.07 * bank;
+            double a = fabs (u) / squeeze;
+            double row = y + 0.5;
+            int light = bank == 0 ? 0 : leftSide ? bank : -bank / 2 + 1;
+            int colour = 0;
+            switch (shipMaterial (a, row))
+            {
+            case NOTHING:
+                break;
+            case HULL:
+                colour = shade (STEEL, 6 + (int) lround (6.0 * (1.0 - (a / 3.3) * (a / 3.3))) + light);
+                break;
+            case COCKPIT:
+                colour = row < 10.0 && a < 0.8 ? WHITE : shade (ICE, 8 + (int) lround (5.0 * (1.0 - a / 1.5)) + light);
+                break;
+            case WING:
+            {
+                double lead = 13.0 + (a - 3.0) * 1.1;
+                colour = row - lead < 1.2 ? shade (BLUE, 12 + light) : shade (BLUE, 6 + light + (a < 5.0 ? 1 : 0));
+                break;
+            }
+            case STRIPE:
+                colour = shade (CRIMSON, 10 + light);
+                break;
+            case POD:
+                colour = shade (METAL, 9 + light);
+                break;
+            case BARREL:
+                colour = shade (METAL, 14 + light);
+                break;
+            case ENGINE:
+                colour = shade (STEEL, 4 + light + (a < 4.8 ? 1 : 0));
+                break;
+            case NOZZLE:
+                colour = shade (FIRE, a < 0.8 ? 15 : 12);
+                break;
+            }
+            picture->line[y][x] = (unsigned char) colour;
+        }
+    outline (picture, DARK_FILL, false);
+    return picture;
+}
+
+// ---- The side overlay and the side panels ----
+
+// How far row y lies from a centre row, rows wrapping every 300.
+double rowDistance (double y, double centre)
+{
+    return fabs (fmod (y - centre + 1.5 * PANEL_H, PANEL_H) - PANEL_H / 2.0);
+}
+
+// A light overlay: each value is a light level of the light map, 255 leaving
+// the panel as it is and lower values drawing it towards white.
+BITMAP *makeSideOverlay ()
+{
+    BITMAP *picture = newPicture (PANEL_W, PANEL_H);
+    for (int y = 0; y < PANEL_H; y++)
+        for (int x = 0; x < PANEL_W; x++)
+        {
+            // Two soft bands that repeat every 300 rows, and a faint sheen
+            // that runs diagonally across them.
+            double d1 = rowDistance (y, 70.0), d2 = rowDistance (y, 215.0);
+            double band = exp (-d1 * d1 / (2.0 * 20.0 * 20.0)) + 0.6 * exp (-d2 * d2 / (2.0 * 10.0 * 10.0));
+            double sheen = 0.5 + 0.5 * cos (TURN * ((x + y * 0.4) / 60.0));
+            double strength = band * (0.75 + 0.25 * sheen) + 0.18 * pow (sheen, 8.0);
+            int level = 255 - (int) lround (70.0 * strength);
+            if (level < 250)
+                picture->line[y][x] = (unsigned char) level;
+        }
+    return picture;
+}
+
+struct Panel
+{
+    BITMAP *picture;
+    void set (int x, int y, int colour) const { plot (picture, x, ((y % PANEL_H) + PANEL_H) % PANEL_H, colour); }
+};
+
+// Plates of a given height (a divisor of 300) with bevels, rivets, a pipe
+// and small lights in an accent colour.
+BITMAP *makeTechPanel (int base, int accent, int plateHeight, unsigned seed)
+{
+    gRandomState = seed;
+    Panel panel{newPicture (PANEL_W, PANEL_H)};
+    for (int y = 0; y < PANEL_H; y++)
+    {
+        int py = y % plateHeight;
+        for (int x = 0; x < PANEL_W; x++)
+        {
+            int level;
+            if (x < 4 || x > 55)
+                level = 2 + (x == 2 || x == 57 ? 2 : 0);
+            else if (py == 0 || x == 4)
+                level = 9;
+            else if (py == plateHeight - 1 || x == 55)
+                level = 2;
+            else
+                level = 5 + (py < plateHeight / 3 ? 1 : 0) - (((x + y) & 3) == 0 ? 1 : 0);
+            panel.set (x, y, shade (base, level));
+        }
+    }
+    for (int top = 0; top < PANEL_H; top += plateHeight)
+    {
+        for (int cx : {7, 52})
+            for (int cy : {top + 3, top + plateHeight - 4})
+            {
+                panel.set (cx, cy, shade (base, 11));
+                panel.set (cx + 1, cy + 1, shade (base, 1));
+            }
+        // A lit window and a row of readout bars.
+        rectfill (panel.picture, 11, top + 7, 20, top + 12, shade (base, 1));
+        rectfill (panel.picture, 12, top + 8, 19, top + 11, shade (accent, 11));
+        hline (panel.picture, 13, top + 8, 18, shade (accent, 15));
+        for (int bar = 0; bar * 5 + 18 < plateHeight - 6; bar++)
+        {
+            int length = 4 + randomBelow (18);
+            hline (panel.picture, 10, top + 18 + bar * 5, 10 + length, shade (accent, 7 + randomBelow (5)));
+        }
+    }
+    const int pipe[] = {2, 5, 8, 11, 12, 10, 7, 4, 2};
+    for (int y = 0; y < PANEL_H; y++)
+        for (int k = 0; k < 9; k++)
+        {
+            int bracket = (y % plateHeight) >= plateHeight / 2 - 2 && (y % plateHeight) <= plateHeight / 2 + 1;
+            panel.set (39 + k, y, shade (METAL, bracket ? pipe[k] / 2 + 1 : pipe[k]));
+        }
+    return panel.picture;
+}
+
+BITMAP *makeJunglePanel ()
+{
+    Panel panel{newPicture (PANEL_W, PANEL_H)};
+    for (int y = 0; y < PANEL_H; y++)
+        for (int x = 0; x < PANEL_W; x++)
+            panel.set (x, y, shade (OLIVE, 2 + (int) (hashOf (x / 3, y / 5, 7) % 3) + (x % 9 == 0 ? 1 : 0)));
+    struct Vine
+    {
+        double centre, swing, phase;
+        int waves;
+    };
+    const Vine vines[] = {{16.0, 10.0, 0.0, 2}, {42.0, 12.0, 1.7, 3}, {30.0, 22.0, 4.1, 1}};
+    for (const Vine &vine : vines)
+        for (int y = 0; y < PANEL_H; y++)
+        {
+            double angle = TURN * vine.waves * y / PANEL_H + vine.phase;
+            double cx = vine.centre + vine.swing * sin (angle);
+            for (int x = 0; x < PANEL_W; x++)
+            {
+                double d = fabs (x + 0.5 - cx);
+                if (d < 2.2)
+                    panel.set (x, y, shade (GREEN, 11 - (int) lround (d * 2.0)));
+            }
+            if (y % 25 == 0)
+            {
+                // A leaf on alternate sides of the vine.
+                int side = (y / 25) % 2 ? 1 : -1;
+                for (int j = -3; j <= 3; j++)
+                    for (int i = 0; i <= 7; i++)
+                    {
+                        double lx = i - 3.5, ly = j;
+                        if (lx * lx / 16.0 + ly * ly / 6.0 <= 1.0)
+                            panel.set ((int) cx + side * (i + 1), y + j + side * i / 3,
+                                       shade (GREEN, 9 + (j < 0 ? 3 : 0) - i / 3));
+                    }
+            }
+        }
+    return panel.picture;
+}
+
+BITMAP *makeHellPanel ()
+{
+    Panel panel{newPicture (PANEL_W, PANEL_H)};
+    for (int y = 0; y < PANEL_H; y++)
+        for (int x = 0; x < PANEL_W; x++)
+        {
+            double wobble = 2.0 * sin (TURN * 2.0 * y / PANEL_H + x * 0.05);
+            double crack = fabs (sin (x * 0.21 + TURN * 3.0 * y / PANEL_H + wobble));
+            double crack2 = fabs (sin (x * -0.13 + TURN * 5.0 * y / PANEL_H + 1.3));
+            int colour;
+            if (crack < 0.10)
+                colour = shade (FIRE, 15 - (int) (crack * 50.0));
+            else if (crack < 0.22)
+                colour = shade (FIRE, 7 - (int) (crack * 10.0));
+            else if (crack2 < 0.06)
+                colour = shade (FIRE, 9);
+            else
+                colour = shade (CRIMSON, 1 + (int) (hashOf (x / 2, y / 3, 3) % 4));
+            panel.set (x, y, colour);
+        }
+    return panel.picture;
+}
+
+BITMAP *makeVoidPanel (unsigned seed, int nebula)
+{
+    gRandomState = seed;
+    Panel panel{newPicture (PANEL_W, PANEL_H)};
+    for (int y = 0; y < PANEL_H; y++)
+        for (int x = 0; x < PANEL_W; x++)
+        {
+            double swirl = 1.5 * sin (TURN * 3.0 * y / PANEL_H);
+            double cloud = 0.7 * sin (TURN * 2.0 * y / PANEL_H + x * 0.06 + swirl)
+                           + 0.3 * sin (TURN * 7.0 * y / PANEL_H - x * 0.2);
+            // A dim cloud, dithered between neighbouring levels.
+            double depth = (cloud + 0.5) * 1.6 + (((x + y) & 1) ? 0.25 : -0.25);
+            int level = (int) floor (depth);
+            panel.set (x, y, level < 0 ? DARK_FILL : shade (nebula, level > 3 ? 3 : level));
+        }
+    const int starColours[] = {WHITE, ICE + 14, GREY + 6, PURPLE + 12};
+    for (int k = 0; k < 70; k++)
+    {
+        int x = 1 + randomBelow (PANEL_W - 2), y = randomBelow (PANEL_H);
+        int colour = starColours[randomBelow (4)];
+        panel.set (x, y, colour);
+        if (k % 9 == 0)
+        {
+            panel.set (x - 1, y, shade (ICE, 8));
+            panel.set (x + 1, y, shade (ICE, 8));
+            panel.set (x, y - 1, shade (ICE, 8));
+            panel.set (x, y + 1, shade (ICE, 8));
+        }
+    }
+    return panel.picture;
+}
+
+BITMAP *makeCorePanel ()
+{
+    Panel panel{newPicture (PANEL_W, PANEL_H)};
+    for (int y = 0; y < PANEL_H; y++)
+        for (int x = 0; x < PANEL_W; x++)
+        {
+            int colour;
+            if (x >= 18 && x <= 41)
+            {
+                double across = 1.0 - fabs (x - 29.5) / 12.0;
+                double pulse = 0.75 + 0.25 * sin (TURN * 10.0 * y / PANEL_H);
+                colour = shade (FIRE, 3 + (int) lround (12.0 * across * pulse));
+            }
+            else if (x == 16 || x == 17 || x == 42 || x == 43)
+                colour = shade (METAL, x == 16 || x == 43 ? 6 : 11);
+            else
+                colour = shade (METAL, 2 + ((x % 6) == 0 ? 2 : 0) + (y % 30 < 2 ? 1 : 0));
+            panel.set (x, y, colour);
+        }
+    for (int top = 0; top < PANEL_H; top += 30)
+        for (int k = 0; k < 4; k++)
+            hline (panel.picture, 14, top + 13 + k, 45, shade (METAL, k == 0 ? 12 : 8 - k));
+    return panel.picture;
+}
+
+BITMAP *makeOrganicPanel ()
+{
+    gRandomState = 2024u;
+    Panel panel{newPicture (PANEL_W, PANEL_H)};
+    const int CELLS = 22;
+    int cellX[CELLS], cellY[CELLS];
+    for (int k = 0; k < CELLS; k++)
+    {
+        cellX[k] = randomBelow (PANEL_W);
+        cellY[k] = k * PANEL_H / CELLS + randomBelow (10);
+    }
+    for (int y = 0; y < PANEL_H; y++)
+        for (int x = 0; x < PANEL_W; x++)
+        {
+            double nearest = 1e9, second = 1e9;
+            for (int k = 0; k < CELLS; k++)
+            {
+                double dx = x - cellX[k];
+                double dy = fabs ((double) (y - cellY[k]));
+                if (dy > PANEL_H / 2.0)
+                    dy = PANEL_H - dy;   // the cells wrap from bottom to top
+                double d = sqrt (dx * dx + dy * dy);
+                if (d < nearest)
+                {
+                    second = nearest;
+                    nearest = d;
+                }
+                else if (d < second)
+                    second = d;
+            }
+            int colour;
+            if (second - nearest < 1.6)
+                colour = shade (CRIMSON, 3);
+            else if (nearest < 2.5)
+                colour = shade (CRIMSON, 9);
+            else
+                colour = shade (FLESH, 13 - (int) (nearest * 0.55));
+            panel.set (x, y, colour < FLESH + 4 && colour >= FLESH ? FLESH + 4 : colour);
+        }
+    return panel.picture;
+}
+
+BITMAP *makeCrystalPanel (int block, int edge)
+{
+    Panel panel{newPicture (PANEL_W, PANEL_H)};
+    for (int y = 0; y < PANEL_H; y++)
+        for (int x = 0; x < PANEL_W; x++)
+        {
+            // A lattice of diagonal facets, 20 pixels apart; the facet
+            // shades repeat every 300 rows like the picture.
+            int a = (x + y) % 20, b = (x - y + PANEL_H) % 20;
+            const int facetsPerTurn = PANEL_H / 20;
+            int facet = (int) (hashOf ((x + y) / 20 % facetsPerTurn, (x - y + PANEL_H) / 20 % facetsPerTurn, 11) % 6);
+            int colour;
+            if (a == 0 || b == 0)
+                colour = shade (block, edge);
+            else
+                colour = shade (block, 4 + facet + a / 7);
+            panel.set (x, y, colour);
+        }
+    gRandomState = 77u;
+    for (int k = 0; k < 16; k++)
+        panel.set (randomBelow (PANEL_W), randomBelow (PANEL_H), WHITE);
+    return panel.picture;
+}
+
+void makeSidePanels ()
+{
+    savePicture (makeTechPanel (STEEL, ICE, 60, 1u), "png/sidebar/sidebar_menu1.png");
+    savePicture (makeTechPanel (STEEL, PURPLE, 75, 2u), "png/sidebar/sidebar_menu2.png");
+    savePicture (makeTechPanel (STEEL, BLUE, 50, 8u), "png/sidebar/sidebar_tech8.png");
+    savePicture (makeTechPanel (STEEL, TEAL, 50, 3u), "png/sidebar/sidebar_tech2.png");
+    savePicture (makeTechPanel (METAL, GREEN, 60, 4u), "png/sidebar/sidebar_tech4.png");
+    savePicture (makeTechPanel (METAL, FIRE, 75, 5u), "png/sidebar/sidebar_tech5.png");
+    savePicture (makeTechPanel (STEEL, VIOLET, 100, 7u), "png/sidebar/sidebar_tech7.png");
+    savePicture (makeJunglePanel (), "png/sidebar/sidebar_jungle1.png");
+    savePicture (makeHellPanel (), "png/sidebar/sidebar_hell2.png");
+    savePicture (makeVoidPanel (31u, PURPLE), "png/sidebar/sidebar_void1.png");
+    savePicture (makeVoidPanel (47u, BLUE), "png/sidebar/sidebar_qivship.png");
+    savePicture (makeCorePanel (), "png/sidebar/sidebar_core1.png");
+    savePicture (makeOrganicPanel (), "png/sidebar/sidebar_organic2.png");
+    savePicture (makeCrystalPanel (ICE, 15), "png/sidebar/sidebar_crystal1.png");
+    savePicture (makeCrystalPanel (GOLD, 15), "png/sidebar/sidebar_endgame2.png");
+}
+
+}
+
+int main (int argc, char **argv)
+{
+    if (argc != 2)
+    {
+        fprintf (stderr, "usage: make_pictures STAGE_DIR\n");
+        return 1;
+    }
+    gStageDir = argv[1];
+    if (install_allegro (SYSTEM_NONE, &errno, atexit) != 0)
+        fail ("cannot start the graphics library");
+    buildPalette ();
+
+    savePicture (makePaletteSwatches (), "png/system/pal01.png");
+    savePicture (makeFontSheet (), "png/system/qivfont.png");
+    savePicture (makeCursor (), "png/system/cursor.png");
+
+    BITMAP *level = makeShip (0);
+    BITMAP *leaning = makeShip (-1);
+    BITMAP *banked = makeShip (-2);
+    savePicture (mirrored (leaning), "png/game/pship04.png");
+    savePicture (mirrored (banked), "png/game/pship05.png");
+    savePicture (level, "png/game/pship01.png");
+    savePicture (leaning, "png/game/pship02.png");
+    savePicture (banked, "png/game/pship03.png");
+
+    savePicture (makeBanner ("MISSION START", ICE, 15, 7), "png/system/begin.png");
+    savePicture (makeBox (160, 32, "GAME OVER", CRIMSON, 15, 6), "png/system/gameover.png");
+    savePicture (makeBanner ("MISSION COMPLETE", FIRE, 15, 8), "png/system/comp.png");
+    savePicture (makePause (), "png/system/pause.png");
+    savePicture (makeShipIcon (), "png/system/pshipicon.png");
+    savePicture (makeShieldIcon (), "png/system/rsicon.png");
+    savePicture (makeBox (160, 32, "CONTINUE?", TEAL, 15, 6), "png/system/continue.png");
+    savePicture (makeWarning (), "png/system/warning.png");
+    savePicture (makeArrowButton (), "png/system/button01.png");
+    savePicture (makeSideOverlay (), "png/system/qivvert.png");
+    savePicture (makeBanner ("TIME OUT", FIRE, 12, 2), "png/system/timeout.png");
+    savePicture (makeBanner ("SELF DESTRUCT", VIOLET, 15, 6), "png/system/sd.png");
+    makeSidePanels ();
+    return 0;
+}
