@@ -12,6 +12,16 @@ constexpr int FIRST_FREE_CIRCLE = 8;         // 0 to 7 are never handed out; 0 t
 constexpr int THING_CIRCLE_SLOTS = 6;
 constexpr int CYCLE_VARS = 64;
 
+// Thing states
+constexpr int STATE_FREE = -1;
+constexpr int STATE_NORMAL = 0;
+constexpr int STATE_DYING = 1;
+constexpr int STATE_FIRING = 2;
+constexpr int STATE_HIT = 3;
+
+// The "never" of lifetime, actLength, fireDelay and moveTimeLimit.
+constexpr int NEVER = 666;
+
 struct Thing
 {
     float x;
@@ -137,6 +147,12 @@ extern int gDrawCount;
 
 // Stage-wide alternation state, zeroed at every stage start.
 extern int32_t gCycleVars[CYCLE_VARS];
+// Elements taken by state that has no number of its own, from the elements
+// nothing else uses (5, 10, 23 to 28, 34 to 42, 48, 49, 51 to 63):
+//   5       the act command-3 toggle
+//   10      gSpinToggle (reserved)
+//   23..25  gTurnAngle886 to gTurnAngle888 (reserved)
+constexpr int CYCLE_VAR_ACT_JUMP_TOGGLE = 5;
 
 extern int gTransitionType;
 extern float gScrollSpeed;

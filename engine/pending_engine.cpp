@@ -1,6 +1,12 @@
 #include "engine/pending_engine.h"
 
-void fireShot (int, int) {}
+void (*gFireShotHook) (int, int);
+
+void fireShot (int shooter, int shotRecord)
+{
+    if (gFireShotHook)
+        gFireShotHook (shooter, shotRecord);
+}
 
 void (*gStartMoveHook) (int, int);
 
@@ -10,10 +16,37 @@ void startMove (int slot, int moveRecord)
         gStartMoveHook (slot, moveRecord);
 }
 
-void updateThingLink (int) {}
-void checkThingTerrain (int) {}
-void collideThingWithPlayer (int) {}
-void collideShot (int) {}
+void (*gUpdateThingLinkHook) (int);
+
+void updateThingLink (int slot)
+{
+    if (gUpdateThingLinkHook)
+        gUpdateThingLinkHook (slot);
+}
+
+void (*gCheckThingTerrainHook) (int);
+
+void checkThingTerrain (int slot)
+{
+    if (gCheckThingTerrainHook)
+        gCheckThingTerrainHook (slot);
+}
+
+void (*gCollideThingWithPlayerHook) (int);
+
+void collideThingWithPlayer (int slot)
+{
+    if (gCollideThingWithPlayerHook)
+        gCollideThingWithPlayerHook (slot);
+}
+
+void (*gCollideShotHook) (int);
+
+void collideShot (int slot)
+{
+    if (gCollideShotHook)
+        gCollideShotHook (slot);
+}
 
 void (*gTriggerExplosionHook) (int, int);
 

@@ -18,7 +18,12 @@ void runScriptRow (int row);
 
 // Optional observers for tests: when set, the placeholder above calls it with
 // its own arguments.
+extern void (*gFireShotHook) (int shooter, int shotRecord);
 extern void (*gStartMoveHook) (int slot, int moveRecord);
+extern void (*gUpdateThingLinkHook) (int slot);
+extern void (*gCheckThingTerrainHook) (int slot);
+extern void (*gCollideThingWithPlayerHook) (int slot);
+extern void (*gCollideShotHook) (int slot);
 extern void (*gTriggerExplosionHook) (int source, int explosionRecord);
 extern void (*gSpawnShrapnelHook) (int x, int y, int z, int shrapnelRecord, int source);
 extern void (*gAttachCirclesHook) (int slot, int circleRecord);

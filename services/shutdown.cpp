@@ -7,6 +7,9 @@
 #include "common/pictures.h"
 #include "common/settings.h"
 #include "services/archive.h"
+#include "services/music.h"
+#include "services/sound.h"
+#include "services/tile_list.h"
 
 namespace {
 
@@ -67,6 +70,10 @@ void shutdownAndExit (int status)
         remove_mouse ();
         remove_joystick ();
         releasePictures ();
+        releaseTileImages ();
+        releaseAllSamples ();
+        // The music stream is stopped while the sound driver still exists.
+        releaseMusic ();
         allegro_exit ();
     }
     exit (status);

@@ -11,18 +11,23 @@
 #include "common/settings.h"
 #include "common/timing.h"
 #include "common/pictures.h"
+#include "common/tiles.h"
 #include "services/archive.h"
 #include "services/colour_tables.h"
 #include "services/definition_tables.h"
 #include "services/fatal_errors.h"
 #include "services/input.h"
+#include "services/music.h"
 #include "services/pending_services.h"
 #include "services/presenter.h"
 #include "services/random_table.h"
 #include "services/screen_modes.h"
 #include "services/settings_files.h"
 #include "services/shutdown.h"
+#include "services/sound.h"
+#include "services/sprite_list.h"
 #include "services/ticks.h"
+#include "services/tile_list.h"
 
 namespace {
 
@@ -192,7 +197,49 @@ int runProgram (int argc, char **argv)
     openMainDataFile (mainPath);
     openPatchDataFile ("patch.dat");
     loadEverything ();
+    runHoldingLoop ();
     shutdownAndExit (0);
+}
+
+// Stands in for the front end: front-end steps at the logic rate on an empty
+// frame until ESC.
+void runHoldingLoop ()
+{
+    resetTimerTicks ();
+    for (;;)
+    {
+        if (runPendingHoldingSteps ())
+            return;
+        if (gDrawPending)
+        {
+            drawHoldingFrame ();
+            gDrawPending = 0;
+        }
+        else
+            rest (1);
+    }
+}
+
+int runPendingHoldingSteps ()
+{
+    // The timer raises the counter under our feet: it is read afresh each time.
+    while (gTimerTicks > 0)
+    {
+        serviceFrontEndFrame ();
+        if (key[KEY_ESC])
+            return 1;
+        consumeTimerTick ();
+        pollMusic ();
+        gDrawPending = 1;
+    }
+    return 0;
+}
+
+void drawHoldingFrame ()
+{
+    if (gBackBuffer)
+        clear_to_color (gBackBuffer, 0);
+    presentFrame ();
 }
 
 void loadEverything ()
@@ -232,8 +279,19 @@ void loadEverything ()
         gPictures[picture.slot] = loadStartupPicture (picture.path);
     for (int slot : EMPTY_PICTURE_SLOTS)
         gPictures[slot] = nullptr;
+    releaseSpriteSlots (0);
+    releaseTileImages ();
+    for (TileDef &def : gTileDefs)
+        def.currentImage = NO_TILE_IMAGE;
+    loadSpriteList ("sprite.dat", 0);
+    gGlobalSpriteCount = 0;
+    for (int slot = 0; slot < MAX_SPRITE_IDS; slot++)
+        if (gThingSprites[slot])
+            gGlobalSpriteCount++;
 
     showProgressText ("Loading sounds ...  ");
+    releaseAllSamples ();
+    loadSoundList ("sound.dat", 0);
 
     showProgressText ("Loading game data ...  ");
     loadGameDefinitions ();

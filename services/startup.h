@@ -25,3 +25,14 @@ void startSound ();
 int runProgram (int argc, char **argv);
 void loadEverything ();
 void serviceFrontEndFrame ();
+
+// The program's loop after loading until the front end takes over: one
+// front-end step per timer tick, an empty frame drawn when the steps have
+// caught up; returns when ESC is held.
+void runHoldingLoop ();
+// Runs a step per pending tick, each followed by its take of the tick and a
+// feed of the music; returns 1 at once when ESC is held after a step (its
+// tick not taken), else 0 once no tick is pending.
+int runPendingHoldingSteps ();
+// Clears gBackBuffer and presents it.
+void drawHoldingFrame ();

@@ -198,7 +198,7 @@ void composeLead (const TuneDef &tune, Song &song, int pattern, unsigned phraseS
                 degree = 10;
             if (step % 8 == 0 || bar == 3)
                 degree = nearestChordTone (degree, chord);
-            int volume = step % 4 == 0 ? 52 : 42;
+            int volume = step % 4 == 0 ? 48 : 40;
             putCell (song, pattern, bar * ROWS_PER_BAR + step, 0, degreeToNote (tune, degree), LEAD, volume);
             lastOnset = step;
         }
@@ -235,16 +235,16 @@ void composeBass (const TuneDef &tune, Song &song, int pattern)
         switch (tune.bassStyle)
         {
         case 0:
-            putCell (song, pattern, base, 2, root, BASS, 56);
+            putCell (song, pattern, base, 2, root, BASS, 50);
             putCell (song, pattern, base + 8, 2, fifth, BASS, 48);
             break;
         case 1:
             for (int n = 0; n < 6; n++)
-                putCell (song, pattern, base + SYNCOPATED[n], 2, n == 3 ? fifth : root, BASS, n % 3 == 0 ? 56 : 44);
+                putCell (song, pattern, base + SYNCOPATED[n], 2, n == 3 ? fifth : root, BASS, n % 3 == 0 ? 50 : 40);
             break;
         default:
             for (int step = 0; step < ROWS_PER_BAR; step += 2)
-                putCell (song, pattern, base + step, 2, step % 4 == 2 ? root + 12 : root, BASS, step % 4 == 0 ? 56 : 46);
+                putCell (song, pattern, base + step, 2, step % 4 == 2 ? root + 12 : root, BASS, step % 4 == 0 ? 48 : 40);
             break;
         }
     }
@@ -266,7 +266,7 @@ void composeDrums (const TuneDef &tune, Song &song, int pattern)
             if (fill && style >= 2 && step >= 12)
                 snare = 1;
             if (kick)
-                putCell (song, pattern, row, 3, MIDDLE_C, KICK, 60);
+                putCell (song, pattern, row, 3, MIDDLE_C, KICK, 54);
             if (snare)
                 putCell (song, pattern, row, 4, MIDDLE_C, SNARE, fill && step > 12 ? 36 + 8 * (step - 12) : 48);
             if (style == 1 ? step % 8 == 4 : step % 2 == 0)
@@ -348,7 +348,7 @@ SampleDef loopedWave (const char *name, int bits, const double *harmonics, int c
     SampleDef sample = {name, bits, BASE_RATE, 0, 8 * PERIOD, {}};
     for (int i = 0; i < 8 * PERIOD; i++)
         sample.frames.push_back (harmonicWave (harmonics, count, (double) i / PERIOD));
-    normalise (sample.frames, 0.8);
+    normalise (sample.frames, 0.7);
     return sample;
 }
 
@@ -387,7 +387,7 @@ SampleDef kickDrum ()
         double fadeOut = i > length - 64 ? (length - i) / 64.0 : 1.0;
         sample.frames.push_back (sin (2.0 * M_PI * phase) * exp (-t / 0.12) * fadeOut);
     }
-    normalise (sample.frames, 0.9);
+    normalise (sample.frames, 0.75);
     return sample;
 }
 

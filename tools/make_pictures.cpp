@@ -14,8 +14,7 @@
 //   208 violet, 224 ice; 240-247 energy rising and 248-255 falling.
 //   Reserved inside the ramps: 41 boss bar, 52 and 100 bright hit-box
 //   colours (ramp shading steps over those two).
-#include <allegro.h>
-#include <png.h>
+#include "palette_png.h"
 
 #include <cmath>
 #include <cstdio>
@@ -61,12 +60,6 @@ struct Colour
 PALETTE gPalette;
 fs::path gStageDir;
 unsigned gRandomState = 12345u;
-
-[[noreturn]] void fail (const std::string &message)
-{
-    fprintf (stderr, "make_pictures: %s\n", message.c_str ());
-    exit (1);
-}
 
 int component (double v)
 {
@@ -176,15 +169,6 @@ unsigned hashOf (int x, int y, unsigned salt)
     return h ^ (h >> 16);
 }
 
-BITMAP *newPicture (int w, int h)
-{
-    BITMAP *picture = create_bitmap_ex (8, w, h);
-    if (!picture)
-        fail ("out of memory");
-    clear_to_color (picture, 0);
-    return picture;
-}
-
 int pixelAt (BITMAP *picture, int x, int y)
 {
     if (x < 0 || y < 0 || x >= picture->w || y >= picture->h)
@@ -249,23 +233,8 @@ void drawArt (BITMAP *picture, int x, int y, std::initializer_list<const char *>
     }
 }
 
-// The 8-bit palette PNG writer. No C++ object lives across the setjmp.
-int writePngFile (const char *path, BITMAP *picture)
+void savePicture (BITMAP *picture, const char *relativePath)
 {
-    FILE *out = fopen (path, "wb");
-    if (!out)
-        return -1;
-    png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct (png) : nullptr;
-    if (!png || !info || setjmp (png_jmpbuf (png)))
-    {
-        png_destroy_write_struct (&png, &info);
-        fclose (out);
-        return -1;
-    }
-    png_init_io (png, out);
-    png_set_IHDR (png, info, (png_uint_32) picture->w, (png_uint_32) picture->h, 8, PNG_COLOR_TYPE_PALETTE,
-                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color entries[PAL_SIZE];
     for (int i = 0; i < PAL_SIZE; i++)
     {
@@ -274,24 +243,7 @@ int writePngFile (const char *path, BITMAP *picture)
         entries[i].green = (png_byte) ((gPalette[i].g << 2) | (gPalette[i].g >> 4));
         entries[i].blue = (png_byte) ((gPalette[i].b << 2) | (gPalette[i].b >> 4));
     }
-    png_set_PLTE (png, info, entries, PAL_SIZE);
-    png_set_compression_level (png, 9);
-    png_write_info (png, info);
-    for (int y = 0; y < picture->h; y++)
-        png_write_row (png, picture->line[y]);
-    png_write_end (png, info);
-    png_destroy_write_struct (&png, &info);
-    return fclose (out) == 0 ? 0 : -1;
-}
-
-void savePicture (BITMAP *picture, const char *relativePath)
-{
-    fs::path path = gStageDir / relativePath;
-    std::error_code error;
-    fs::create_directories (path.parent_path (), error);
-    if (error || writePngFile (path.c_str (), picture) != 0)
-        fail ("cannot write " + path.string ());
-    destroy_bitmap (picture);
+    savePngFile (gStageDir / relativePath, picture, entries);
 }
 
 // ---- Lettering ----
@@ -944,6 +896,7 @@ void makeSidePanels ()
 
 int main (int argc, char **argv)
 {
+    gToolName = "make_pictures";
     if (argc != 2)
     {
         fprintf (stderr, "usage: make_pictures STAGE_DIR\n");

@@ -1,10 +1,12 @@
-// The real program, started in a scratch folder under a virtual display.
+// The real program, started in a scratch folder under a virtual display. Runs
+// that load everything go on until ESC, which they press through the X server.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/running_game.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -14,11 +16,20 @@ namespace {
 
 const int TIMEOUT_SECONDS = 60;
 
+// A run that ends on its own (a fatal error before the loop).
 ChildResult runGame (const std::string &folder, std::vector<std::string> arguments,
                      const std::vector<std::string> &environment = {})
 {
     arguments.insert (arguments.begin (), QIV_GAME_BINARY);
     return runProgram (arguments, folder, environment, TIMEOUT_SECONDS);
+}
+
+// A run that loads everything and goes on until ESC.
+ChildResult runGameUntilEsc (const std::string &folder, const std::vector<std::string> &arguments,
+                             const std::vector<std::string> &environment = {})
+{
+    RunningGame game (folder, arguments, environment);
+    return game.quitWithEsc (TIMEOUT_SECONDS);
 }
 
 // The staged sample data copied into `folder`, so a test can change it before
@@ -74,7 +85,7 @@ TEST (Program, directoryNameOf31CharactersIsAccepted)
     scratch.write ("source/data/" + name, "an object nothing asks for");
     ScratchDir run;
     ASSERT_EQ (packArchive (run.file ("qivdrosk.dat"), source), 0);
-    ChildResult result = runGame (run.path (), {"-nosound"});
+    ChildResult result = runGameUntilEsc (run.path (), {"-nosound"});
     expectCleanExit (result, run);
     EXPECT_EQ (result.errors, "");
 }
@@ -112,7 +123,7 @@ TEST (Program, sampleArchiveStartsAndEndsWithStatusZero)
     const Case cases[] = {{{"-nosound"}}, {{"-nosound", "-nojoy"}}, {{"-res", "2", "-nomusic", "-nosound"}}};
     for (const Case &c : cases)
     {
-        ChildResult result = runGame (scratch.path (), c.arguments);
+        ChildResult result = runGameUntilEsc (scratch.path (), c.arguments);
         expectCleanExit (result, scratch);
         EXPECT_EQ (result.errors, "") << c.arguments.size ();
     }
@@ -126,7 +137,7 @@ TEST (Program, withSoundAskedForTheProgramStillEndsWithStatusZero)
 {
     ScratchDir scratch;
     copySampleArchive (scratch);
-    ChildResult result = runGame (scratch.path (), {}, {"ASAN_OPTIONS=detect_leaks=0"});
+    ChildResult result = runGameUntilEsc (scratch.path (), {}, {"ASAN_OPTIONS=detect_leaks=0"});
     expectCleanExit (result, scratch);
     EXPECT_EQ (result.errors.find ("Ack!"), std::string::npos) << result.errors;
 }
@@ -140,6 +151,116 @@ TEST (Program, withoutADisplayTheProgramSaysSoAndEndsWithStatusOne)
     EXPECT_EQ (result.exitStatus, 1);
     EXPECT_NE (result.errors.find ("Unable to start Allegro"), std::string::npos) << result.errors;
     EXPECT_FALSE (scratch.exists ("qiv.tmp"));
+}
+
+
+std::string stagedSampleData ()
+{
+    return std::string (QIV_BUILD_DIR) + "/sample_data";
+}
+
+// The staged file of an object name, searched in every folder.
+std::string findStagedFile (const std::string &folder, const std::string &name)
+{
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator (folder))
+        if (entry.is_regular_file () && entry.path ().filename () == name)
+            return entry.path ().string ();
+    return "";
+}
+
+// The name of the first line of a list object ("[id|type|name]" or
+// "[group|priority|name]") that starts with `lead`.
+std::string firstListedName (const std::string &listPath, const std::string &lead)
+{
+    const std::string text = readWholeFile (listPath);
+    for (size_t open = text.find ('['); open != std::string::npos; open = text.find ('[', open + 1))
+    {
+        const size_t close = text.find (']', open);
+        if (close == std::string::npos)
+            break;
+        const std::string line = text.substr (open + 1, close - open - 1);
+        if (line.compare (0, lead.size (), lead) != 0)
+            continue;
+        const size_t separator = line.rfind ('|');
+        return separator == std::string::npos ? "" : line.substr (separator + 1);
+    }
+    return "";
+}
+
+struct ListObjectCase
+{
+    const char *list;   // the list object in data/
+    const char *lead;   // the start of the line whose object is changed
+    bool broken;        // false: the object is removed; true: it holds no picture or sample
+    const char *error;  // the printed number and text, %s for the object's name
+};
+
+TEST (Program, objectsOfTheStartUpListsThatAreMissingOrDoNotDecodeAreFileErrorsNamingThem)
+{
+    const ListObjectCase cases[] = {
+        {"sprite.dat", "", false, "Ack!  Error 200: Couldn't find file %s\n\n"},
+        {"sprite.dat", "", true, "Ack!  Error 201: Error reading file %s\n\n"},
+        {"sound.dat", "0", false, "Ack!  Error 200: Couldn't find file %s\n\n"},
+        {"sound.dat", "0", true, "Ack!  Error 201: Error reading file %s\n\n"},
+    };
+    for (const ListObjectCase &c : cases)
+    {
+        const std::string listPath = stagedSampleData () + "/data/" + c.list;
+        if (!fs::exists (listPath))
+            GTEST_SKIP () << "the sample archive has no " << c.list << " yet";
+        const std::string name = firstListedName (listPath, c.lead);
+        SCOPED_TRACE (std::string (c.list) + " " + name + (c.broken ? " broken" : " missing"));
+        ASSERT_FALSE (name.empty ());
+
+        ScratchDir scratch;
+        const std::string source = scratch.file ("source");
+        copySampleData (source);
+        const std::string file = findStagedFile (source, name);
+        ASSERT_FALSE (file.empty ());
+        if (c.broken)
+            scratch.write (fs::relative (file, scratch.path ()).string (), "neither a picture nor a sample");
+        else
+            ASSERT_TRUE (fs::remove (file));
+        ASSERT_EQ (packArchive (scratch.file ("qivdrosk.dat"), source), 0);
+
+        std::string expected = c.error;
+        expected.replace (expected.find ("%s"), 2, name);
+        ChildResult result = runGame (scratch.path (), {"-nosound"});
+        expectFatal (result, scratch, expected);
+    }
+}
+
+// The patch archive holds a pause picture of its own: another picture of the
+// sample data in its place.
+void packPatchWithPause (const ScratchDir &scratch, const std::string &pauseBytes)
+{
+    scratch.write ("patch/pause.png", pauseBytes);
+    ASSERT_EQ (packArchive (scratch.file ("patch.dat"), scratch.file ("patch")), 0);
+}
+
+TEST (Program, patchArchiveWithItsOwnPausePictureStartsAndQuitsCleanly)
+{
+    ScratchDir scratch;
+    copySampleArchive (scratch);
+    const std::string pause = readWholeFile (stagedSampleData () + "/png/system/pause.png");
+    const std::string other = readWholeFile (stagedSampleData () + "/png/system/begin.png");
+    ASSERT_FALSE (other.empty ());
+    ASSERT_NE (other, pause);
+    packPatchWithPause (scratch, other);
+    ChildResult result = runGameUntilEsc (scratch.path (), {"-nosound"});
+    expectCleanExit (result, scratch);
+    EXPECT_EQ (result.errors, "");
+}
+
+// The patch is looked in first: its broken picture is not made up for by the
+// good one of the main archive.
+TEST (Program, pausePictureOfThePatchThatDoesNotDecodeIsFileError201)
+{
+    ScratchDir scratch;
+    copySampleArchive (scratch);
+    packPatchWithPause (scratch, "no picture here");
+    ChildResult result = runGame (scratch.path (), {"-nosound"});
+    expectFatal (result, scratch, "Ack!  Error 201: Error reading file pause.png\n\n");
 }
 
 }

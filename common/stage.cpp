@@ -1,0 +1,5 @@
+#include "common/stage.h"
+
+TileLayer gTileLayers[MAX_TILE_LAYERS] = {
+    { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 },
+};

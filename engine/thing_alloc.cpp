@@ -1,0 +1,285 @@
+// Finding slots for new things, with the eviction order of a full table, and
+// the depth-sorted draw list of everything the frame shows.
+#include "engine/things.h"
+
+#include <climits>
+#include <cstdint>
+
+#include "common/definitions.h"
+#include "common/player.h"
+#include "common/stage.h"
+#include "services/saturate.h"
+
+constexpr int FIRST_SEARCHED_THING = 1;   // slot 0 is never handed out
+constexpr int SCORE_TAG_TYPE = 12;
+constexpr int DECORATION_BOUNDS_MODE = 6;
+
+constexpr int PLAYER_DRAW_ID = 6000;
+constexpr int SHRAPNEL_DRAW_ID = 7000;    // + layer 0, 1, 2
+constexpr int TILE_LAYER_DRAW_ID = 8000;  // + layer number
+
+namespace {
+
+enum EvictionPass
+{
+    PASS_FREE,
+    PASS_SCORE_TAG,
+    PASS_DECORATION,
+    PASS_ENEMY_BULLET,
+    PASS_PLAYER_SHOT,
+    PASS_THIRD_ITEM,
+    PASS_FIRST_ITEM,
+    PASS_SECOND_ITEM,
+    PASS_WEAK,
+    PASS_DYING,
+};
+
+const EvictionPass THING_PASSES[] = {
+    PASS_FREE, PASS_SCORE_TAG, PASS_DECORATION, PASS_ENEMY_BULLET, PASS_PLAYER_SHOT,
+    PASS_THIRD_ITEM, PASS_FIRST_ITEM, PASS_SECOND_ITEM, PASS_WEAK, PASS_DYING,
+};
+const EvictionPass SHOT_PASSES[] = {
+    PASS_FREE, PASS_SCORE_TAG, PASS_DECORATION, PASS_PLAYER_SHOT,
+};
+
+constexpr int THING_PASS_COUNT = sizeof THING_PASSES / sizeof THING_PASSES[0];
+constexpr int SHOT_PASS_COUNT = sizeof SHOT_PASSES / sizeof SHOT_PASSES[0];
+
+// The definition of a thing's type, read from the type rather than the
+// record's pointer; null for a type outside the table.
+const Tdef *tdefOf (const Thing &thing)
+{
+    if (thing.type < 0 || thing.type >= MAX_TDEFS)
+        return nullptr;
+    return &gTdefs[thing.type];
+}
+
+// The passes that read the definition want a real type: 1 to 511.
+const Tdef *definedTdefOf (const Thing &thing)
+{
+    return thing.type > 0 ? tdefOf (thing) : nullptr;
+}
+
+// The first slot of 1 to 4,079 that is not busy and matches. Busy slots are
+// skipped by every pass: their thing's code is still running, and handing
+// one out would let the rest of that code work on the newcomer.
+template <typename Match>
+int firstMatching (Match matches)
+{
+    for (int slot = FIRST_SEARCHED_THING; slot < FIRST_RESERVED_THING; slot++)
+        if (!gThingBusy[slot] && matches (gThings[slot]))
+            return slot;
+    return -1;
+}
+
+int firstOfType (int type)
+{
+    return firstMatching ([type] (const Thing &thing) { return thing.type == type; });
+}
+
+int firstOfPass (EvictionPass pass)
+{
+    switch (pass)
+    {
+    case PASS_FREE:
+        return firstMatching ([] (const Thing &thing) { return thing.state == STATE_FREE; });
+    case PASS_SCORE_TAG:
+        return firstMatching ([] (const Thing &thing)
+                              { return thing.type == SCORE_TAG_TYPE && thing.creationParam < 0; });
+    case PASS_DECORATION:
+        return firstMatching ([] (const Thing &thing) {
+            const Tdef *tdef = definedTdefOf (thing);
+            return tdef && tdef->boundsMode == DECORATION_BOUNDS_MODE && tdef->collisionClass == 0
+                   && tdef->castsShadow == 0;
+        });
+    case PASS_ENEMY_BULLET:
+        return firstMatching ([] (const Thing &thing) {
+            const Tdef *tdef = definedTdefOf (thing);
+            return tdef && tdef->enemyBullet != 0;
+        });
+    case PASS_PLAYER_SHOT:
+        return firstOfType (gPlayerShotType);
+    case PASS_THIRD_ITEM:
+        return firstOfType (gItemTypes[2]);
+    case PASS_FIRST_ITEM:
+        return firstOfType (gItemTypes[0]);
+    case PASS_SECOND_ITEM:
+        return firstOfType (gItemTypes[1]);
+    case PASS_WEAK:
+        return firstMatching ([] (const Thing &thing) { return thing.maxHitPoints <= 1.0; });
+    case PASS_DYING:
+        return firstMatching ([] (const Thing &thing) { return thing.state == STATE_DYING; });
+    }
+    return -1;
+}
+
+bool isFreeForTaking (int slot)
+{
+    return gThings[slot].state == STATE_FREE && !gThingBusy[slot];
+}
+
+// An evicted thing is simply replaced, but its circles are let go: they
+// would otherwise keep counting (permanent ones all stage) with no owner.
+int evict (int slot)
+{
+    releaseThingCircles (slot);
+    return slot;
+}
+
+int takeFromPasses (const EvictionPass *passes, int passCount)
+{
+    for (int p = 0; p < passCount; p++)
+    {
+        int slot = firstOfPass (passes[p]);
+        if (slot >= 0)
+            return passes[p] == PASS_FREE ? slot : evict (slot);
+    }
+    return -1;
+}
+
+int takeReserveSlot ()
+{
+    if (isFreeForTaking (FIRST_RESERVED_THING))
+        return FIRST_RESERVED_THING;
+    for (int slot = FIRST_RESERVED_THING + 1; slot < MAX_THINGS; slot++)
+        if (isFreeForTaking (slot))
+            return slot;
+    if (!gThingBusy[FIRST_RESERVED_THING])
+        return evict (FIRST_RESERVED_THING);
+    for (int slot = FIRST_RESERVED_THING + 1; slot < MAX_THINGS; slot++)
+        if (!gThingBusy[slot])
+            return evict (slot);
+    return -1;
+}
+
+int clampToKey (int64_t key)
+{
+    if (key > INT32_MAX)
+        return INT32_MAX;
+    if (key < INT32_MIN)
+        return INT32_MIN;
+    return (int) key;
+}
+
+// The depth sum is clamped before it becomes a whole number: a thing far out
+// in z would otherwise overflow the conversion.
+int drawKeyOf (const Thing &thing, const Tdef &tdef)
+{
+    int64_t key = saturateToInt (tdef.drawDepthBias + thing.z);
+    if (tdef.enemyBullet == 1)
+        key += 8;
+    if (thing.state == STATE_DYING)
+        key -= 2;
+    return clampToKey (key);
+}
+
+void swapEntries (DrawListEntry &a, DrawListEntry &b)
+{
+    DrawListEntry held = a;
+    a = b;
+    b = held;
+}
+
+} // namespace
+
+int allocThing ()
+{
+    int slot = takeFromPasses (THING_PASSES, THING_PASS_COUNT);
+    if (slot >= 0)
+        return slot;
+    return takeReserveSlot ();
+}
+
+int allocShotThing ()
+{
+    return takeFromPasses (SHOT_PASSES, SHOT_PASS_COUNT);
+}
+
+int findFreeThingFrom (int start)
+{
+    if (start < FIRST_SEARCHED_THING)
+        start = FIRST_SEARCHED_THING;
+    for (int slot = start; slot < FIRST_RESERVED_THING; slot++)
+        if (isFreeForTaking (slot))
+            return slot;
+    return -1;
+}
+
+int findFreeThingSlot ()
+{
+    return findFreeThingFrom (FIRST_SEARCHED_THING);
+}
+
+void buildDrawList ()
+{
+    int count = 0;
+    gDrawList[count++] = { saturateToInt (gPlayerZ + 8), PLAYER_DRAW_ID };
+    gDrawList[count++] = { -16, SHRAPNEL_DRAW_ID };
+    gDrawList[count++] = { 16, SHRAPNEL_DRAW_ID + 1 };
+    gDrawList[count++] = { -8, SHRAPNEL_DRAW_ID + 2 };
+
+    for (int layer = 0; layer < MAX_TILE_LAYERS; layer++)
+        if (gTileLayers[layer].active != -1)
+            gDrawList[count++] = { clampToKey ((int64_t) gTileLayers[layer].depth - 2),
+                                   TILE_LAYER_DRAW_ID + layer };
+
+    for (int slot = 0; slot < MAX_THINGS && count < MAX_THINGS; slot++)
+    {
+        const Thing &thing = gThings[slot];
+        if (thing.state == STATE_FREE)
+            continue;
+        const Tdef *tdef = tdefOf (thing);
+        if (!tdef)
+            continue;
+        gDrawList[count++] = { drawKeyOf (thing, *tdef), slot };
+    }
+
+    sortDrawList (gDrawList, count);
+    gDrawCount = count;
+}
+
+// Quicksort with the first entry as pivot. The exact scan and swap order is
+// kept: it settles the order of equal keys, so which of two things at the
+// same depth is drawn on top.
+void sortDrawList (DrawListEntry *entries, int count)
+{
+    while (count > 1)
+    {
+        int pivot = entries[0].key;
+        int i = 1;
+        int j = count;
+        for (;;)
+        {
+            if (i < count && entries[i].key < pivot)
+            {
+                i++;
+                continue;
+            }
+            j--;
+            while (entries[j].key > pivot)
+                j--;
+            if (j <= i)
+                break;
+            swapEntries (entries[i], entries[j]);
+            i++;
+        }
+        swapEntries (entries[0], entries[i - 1]);
+
+        // The two parts are sorted apart, so which goes first changes nothing;
+        // taking the smaller one by recursion bounds the depth (reversed keys
+        // would otherwise recurse once per entry).
+        int lowCount = i - 1;
+        int highCount = count - i;
+        if (lowCount <= highCount)
+        {
+            sortDrawList (entries, lowCount);
+            entries += i;
+            count = highCount;
+        }
+        else
+        {
+            sortDrawList (entries + i, highCount);
+            count = lowCount;
+        }
+    }
+}

@@ -1,0 +1,358 @@
+// Slot allocation: the free-slot searches, the eviction passes of a full
+// table, the reserve at the top of the table and the busy marks.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/definitions.h"
+#include "common/player.h"
+#include "common/things.h"
+#include "engine/pending_engine.h"
+#include "engine/things.h"
+
+namespace {
+
+constexpr int ENEMY = 20;          // ordinary enemy: no flag that any pass looks at
+constexpr int SCORE_TAG = 12;
+constexpr int DECORATION = 30;
+constexpr int ENEMY_BULLET = 40;
+constexpr int PLAYER_SHOT = 50;
+constexpr int FIRST_ITEM = 61;
+constexpr int SECOND_ITEM = 62;
+constexpr int THIRD_ITEM = 63;
+constexpr int SHADOWED_DECORATION = 31;
+constexpr int ODD_BULLET = 41;     // enemyBullet 2
+
+constexpr int LAST_ORDINARY = 4079;
+constexpr int RESERVE = 4080;
+
+void placeThing (int slot, int type, int state = 0, float maxHitPoints = 10.0f)
+{
+    Thing &thing = gThings[slot];
+    std::memset (&thing, 0, sizeof thing);
+    thing.type = type;
+    thing.state = state;
+    thing.hitPoints = maxHitPoints;
+    thing.maxHitPoints = maxHitPoints;
+    thing.tdef = &gTdefs[type];
+    thing.tact = &gTacts[type];
+    for (int &circle : thing.circles)
+        circle = -1;
+}
+
+void freeThing (int slot)
+{
+    placeThing (slot, 0, -1);
+}
+
+void fillWithEnemies (int first, int last)
+{
+    for (int slot = first; slot <= last; slot++)
+        placeThing (slot, ENEMY);
+}
+
+int gHookCalls;
+void countHook (int, int) { gHookCalls++; }
+void countRowHook (int) { gHookCalls++; }
+
+class ThingAlloc : public ::testing::Test
+{
+protected:
+    void SetUp () override { resetTables (); }
+    void TearDown () override { resetTables (); }
+
+    static void resetTables ()
+    {
+        for (int slot = 0; slot < MAX_THINGS; slot++)
+            freeThing (slot);
+        std::memset (gThingBusy, 0, sizeof gThingBusy);
+        std::memset (gTdefs, 0, sizeof gTdefs);
+        std::memset (gTacts, 0, sizeof gTacts);
+        std::memset (gCircles, 0, sizeof gCircles);
+        gTdefs[DECORATION].boundsMode = 6;
+        gTdefs[SHADOWED_DECORATION].boundsMode = 6;
+        gTdefs[SHADOWED_DECORATION].castsShadow = 1;
+        gTdefs[ENEMY_BULLET].enemyBullet = 1;
+        gTdefs[ODD_BULLET].enemyBullet = 2;
+        gPlayerShotType = PLAYER_SHOT;
+        gItemTypes[0] = FIRST_ITEM;
+        gItemTypes[1] = SECOND_ITEM;
+        gItemTypes[2] = THIRD_ITEM;
+        gBossThing = -1;
+        gTriggerExplosionHook = nullptr;
+        gRunScriptRowHook = nullptr;
+        gHookCalls = 0;
+    }
+};
+
+// One candidate of each pass, in the order the passes are tried.
+struct PassCase
+{
+    const char *name;
+    void (*place) (int slot);
+    bool shotsMayEvict;   // allocShotThing may take it too
+};
+
+const PassCase PASSES[] = {
+    { "free slot", [] (int slot) { freeThing (slot); }, true },
+    { "score tag", [] (int slot) { placeThing (slot, SCORE_TAG); gThings[slot].creationParam = -500; }, true },
+    { "decoration", [] (int slot) { placeThing (slot, DECORATION); }, true },
+    { "enemy bullet", [] (int slot) { placeThing (slot, ENEMY_BULLET); }, false },
+    { "player shot", [] (int slot) { placeThing (slot, PLAYER_SHOT); }, true },
+    { "third item", [] (int slot) { placeThing (slot, THIRD_ITEM); }, false },
+    { "first item", [] (int slot) { placeThing (slot, FIRST_ITEM); }, false },
+    { "second item", [] (int slot) { placeThing (slot, SECOND_ITEM); }, false },
+    { "weak thing", [] (int slot) { placeThing (slot, ENEMY, 0, 1.0f); }, false },
+    { "dying thing", [] (int slot) { placeThing (slot, ENEMY, 1); }, false },
+};
+constexpr int PASS_COUNT = sizeof PASSES / sizeof PASSES[0];
+
+TEST_F (ThingAlloc, withSlotOneFreeEveryAllocatorReturnsOne)
+{
+    EXPECT_EQ (allocThing (), 1);
+    EXPECT_EQ (allocShotThing (), 1);
+    EXPECT_EQ (findFreeThingSlot (), 1);
+    EXPECT_EQ (findFreeThingFrom (0), 1);
+}
+
+// Each pass's candidate sits high in the table, every later pass's candidate
+// below it: the pass order, not the slot order, decides.
+TEST_F (ThingAlloc, eachEvictionPassBeatsEveryLaterPassWhateverTheSlots)
+{
+    for (int pass = 0; pass < PASS_COUNT; pass++)
+    {
+        SCOPED_TRACE (PASSES[pass].name);
+        resetTables ();
+        fillWithEnemies (1, LAST_ORDINARY);
+        PASSES[pass].place (3000);
+        for (int later = pass + 1; later < PASS_COUNT; later++)
+            PASSES[later].place (10 + later);
+        EXPECT_EQ (allocThing (), 3000);
+    }
+}
+
+TEST_F (ThingAlloc, shotAllocatorTakesOnlyFreeSlotsScoreTagsDecorationsAndPlayerShots)
+{
+    for (int pass = 0; pass < PASS_COUNT; pass++)
+    {
+        SCOPED_TRACE (PASSES[pass].name);
+        resetTables ();
+        fillWithEnemies (1, LAST_ORDINARY);
+        PASSES[pass].place (3000);
+        EXPECT_EQ (allocShotThing (), PASSES[pass].shotsMayEvict ? 3000 : -1);
+    }
+}
+
+TEST_F (ThingAlloc, shotAllocatorTriesPlayerShotsLastOfItsPasses)
+{
+    fillWithEnemies (1, LAST_ORDINARY);
+    placeThing (5, PLAYER_SHOT);
+    placeThing (3000, DECORATION);
+    placeThing (3500, SCORE_TAG);
+    gThings[3500].creationParam = -10;
+    EXPECT_EQ (allocShotThing (), 3500);
+    placeThing (3500, ENEMY);
+    EXPECT_EQ (allocShotThing (), 3000);
+    placeThing (3000, ENEMY);
+    EXPECT_EQ (allocShotThing (), 5);
+}
+
+TEST_F (ThingAlloc, scoreTagInSlot3000IsTakenBeforeDecorationInSlot10)
+{
+    fillWithEnemies (1, LAST_ORDINARY);
+    placeThing (10, DECORATION);
+    placeThing (3000, SCORE_TAG);
+    gThings[3000].creationParam = -100;
+    EXPECT_EQ (allocThing (), 3000);
+    EXPECT_EQ (allocShotThing (), 3000);
+}
+
+// Things that resemble a pass's candidate but miss one of its conditions.
+TEST_F (ThingAlloc, nearMissesOfThePassesAreNotEvicted)
+{
+    struct NearMiss
+    {
+        const char *name;
+        void (*place) (int slot);
+    };
+    const NearMiss misses[] = {
+        { "score tag with points not negated", [] (int slot) { placeThing (slot, SCORE_TAG); } },
+        { "decoration that casts a shadow", [] (int slot) { placeThing (slot, SHADOWED_DECORATION); } },
+        { "decoration that collides",
+          [] (int slot) { placeThing (slot, DECORATION); gTdefs[DECORATION].collisionClass = 1; } },
+        { "type 0 with decoration words",
+          [] (int slot) { placeThing (slot, 0); gTdefs[0].boundsMode = 6; gTdefs[0].enemyBullet = 1; } },
+        { "type outside the table", [] (int slot) { placeThing (slot, ENEMY); gThings[slot].type = 600; } },
+        { "hit points just above 1", [] (int slot) { placeThing (slot, ENEMY, 0, 1.01f); } },
+        { "hit state", [] (int slot) { placeThing (slot, ENEMY, 3); } },
+    };
+    for (const NearMiss &miss : misses)
+    {
+        SCOPED_TRACE (miss.name);
+        resetTables ();
+        fillWithEnemies (1, LAST_ORDINARY);
+        miss.place (10);
+        EXPECT_EQ (allocThing (), RESERVE);
+        EXPECT_EQ (allocShotThing (), -1);
+    }
+}
+
+TEST_F (ThingAlloc, anyNonZeroEnemyBulletWordMakesABulletEvictable)
+{
+    fillWithEnemies (1, LAST_ORDINARY);
+    placeThing (10, ODD_BULLET);
+    EXPECT_EQ (allocThing (), 10);
+}
+
+TEST_F (ThingAlloc, fullTableGivesTheDyingThingThenTheReserveInOrderThenSlot4080Again)
+{
+    fillWithEnemies (1, LAST_ORDINARY);
+    placeThing (2000, ENEMY, 1);
+    EXPECT_EQ (allocThing (), 2000);
+    placeThing (2000, ENEMY);
+
+    // The caller fills each slot before asking again.
+    for (int expected = RESERVE; expected < MAX_THINGS; expected++)
+    {
+        ASSERT_EQ (allocThing (), expected);
+        placeThing (expected, ENEMY);
+    }
+    EXPECT_EQ (allocThing (), RESERVE);
+    placeThing (RESERVE, ENEMY);
+    EXPECT_EQ (allocThing (), RESERVE);
+    EXPECT_EQ (allocShotThing (), -1);
+}
+
+TEST_F (ThingAlloc, reserveSlot4080ComesFirstThenTheFirstFreeOfTheRest)
+{
+    fillWithEnemies (1, MAX_THINGS - 1);
+    freeThing (4090);
+    freeThing (4085);
+    EXPECT_EQ (allocThing (), 4085);
+    freeThing (RESERVE);
+    EXPECT_EQ (allocThing (), RESERVE);
+}
+
+TEST_F (ThingAlloc, shotAllocatorNeverUsesTheReserve)
+{
+    fillWithEnemies (1, LAST_ORDINARY);
+    EXPECT_EQ (allocShotThing (), -1);
+    EXPECT_EQ (gThings[RESERVE].state, -1);
+}
+
+TEST_F (ThingAlloc, findFreeThingFromStartsAtOneAndStopsBelowTheReserve)
+{
+    fillWithEnemies (1, 200);
+    freeThing (1);
+    freeThing (150);
+    freeThing (4079);
+    struct Case
+    {
+        int start;
+        int expected;
+    };
+    const Case cases[] = {
+        { -5, 1 }, { 0, 1 }, { 1, 1 }, { 2, 150 }, { 150, 150 }, { 151, 201 },
+        { 4079, 4079 }, { 4080, -1 }, { 4095, -1 }, { 100000, -1 },
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ (findFreeThingFrom (c.start), c.expected) << "start " << c.start;
+}
+
+TEST_F (ThingAlloc, searchesGiveMinusOneWhenOnlySlotZeroAndTheReserveAreFree)
+{
+    fillWithEnemies (1, LAST_ORDINARY);
+    EXPECT_EQ (gThings[0].state, -1);
+    EXPECT_EQ (findFreeThingSlot (), -1);
+    EXPECT_EQ (findFreeThingFrom (0), -1);
+}
+
+TEST_F (ThingAlloc, busySlotsAreNeverHandedOut)
+{
+    // A free slot that is busy: a thing freed by its own running code.
+    gThingBusy[1] = 1;
+    EXPECT_EQ (allocThing (), 2);
+    EXPECT_EQ (allocShotThing (), 2);
+    EXPECT_EQ (findFreeThingSlot (), 2);
+    EXPECT_EQ (findFreeThingFrom (1), 2);
+
+    resetTables ();
+    fillWithEnemies (1, LAST_ORDINARY);
+    placeThing (5, ENEMY, 1);
+    gThingBusy[5] = 1;
+    placeThing (7, SCORE_TAG);
+    gThings[7].creationParam = -1;
+    gThingBusy[7] = 1;
+    placeThing (9, PLAYER_SHOT);
+    gThingBusy[9] = 1;
+    EXPECT_EQ (allocThing (), RESERVE);
+    EXPECT_EQ (allocShotThing (), -1);
+}
+
+TEST_F (ThingAlloc, aBusyReserveSlotIsPassedOverEvenWhenEverythingIsTaken)
+{
+    fillWithEnemies (1, MAX_THINGS - 1);
+    gThingBusy[RESERVE] = 1;
+    EXPECT_EQ (allocThing (), RESERVE + 1);
+    gThingBusy[RESERVE + 1] = 1;
+    freeThing (4093);
+    EXPECT_EQ (allocThing (), 4093);
+    for (int slot = RESERVE; slot < MAX_THINGS; slot++)
+        gThingBusy[slot] = 1;
+    EXPECT_EQ (allocThing (), -1);
+}
+
+TEST_F (ThingAlloc, evictionReleasesTheEvictedThingsCircles)
+{
+    fillWithEnemies (1, LAST_ORDINARY);
+    placeThing (300, DECORATION);
+    gThings[300].circles[0] = 40;
+    gThings[300].circles[3] = 41;
+    gCircles[40].timer = -2;   // permanent
+    gCircles[41].timer = 25;
+    gCircles[42].timer = 25;   // someone else's
+    EXPECT_EQ (allocShotThing (), 300);
+    EXPECT_EQ (gCircles[40].timer, -1);
+    EXPECT_EQ (gCircles[41].timer, -1);
+    EXPECT_EQ (gCircles[42].timer, 25);
+    for (int circle : gThings[300].circles)
+        EXPECT_EQ (circle, -1);
+}
+
+TEST_F (ThingAlloc, overwritingSlot4080ReleasesItsCircles)
+{
+    fillWithEnemies (1, MAX_THINGS - 1);
+    gThings[RESERVE].circles[5] = 60;
+    gCircles[60].timer = -2;
+    EXPECT_EQ (allocThing (), RESERVE);
+    EXPECT_EQ (gCircles[60].timer, -1);
+    EXPECT_EQ (gThings[RESERVE].circles[5], -1);
+}
+
+// A free record keeps whatever circle indices it last held; those circles
+// may belong to other things by now.
+TEST_F (ThingAlloc, takingAFreeSlotLeavesCirclesAlone)
+{
+    gThings[1].circles[0] = 70;
+    gCircles[70].timer = 30;
+    EXPECT_EQ (allocThing (), 1);
+    EXPECT_EQ (gCircles[70].timer, 30);
+}
+
+TEST_F (ThingAlloc, evictionRunsNoDeathOrDestroyEffects)
+{
+    fillWithEnemies (1, LAST_ORDINARY);
+    placeThing (300, DECORATION);
+    gTacts[DECORATION].destroyExplosion = 3;
+    gTacts[DECORATION].deathExplosion = 4;
+    gThings[300].deathEvent = 9;
+    gBossThing = 300;
+    gTriggerExplosionHook = countHook;
+    gRunScriptRowHook = countRowHook;
+    EXPECT_EQ (allocThing (), 300);
+    EXPECT_EQ (gHookCalls, 0);
+    EXPECT_EQ (gThings[300].state, 0);
+    EXPECT_EQ (gThings[300].type, DECORATION);
+}
+
+} // namespace

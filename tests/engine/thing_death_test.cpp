@@ -1,0 +1,951 @@
+// Destroying and killing things: the order of the death effects, link trees,
+// re-entrant kills, the death row and the sample enemies' deaths.
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/definitions.h"
+#include "common/player.h"
+#include "common/script.h"
+#include "common/settings.h"
+#include "engine/pending_engine.h"
+#include "engine/things.h"
+#include "services/archive.h"
+#include "services/definition_tables.h"
+#include "services/sound.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+std::vector<std::string> gEvents;
+std::function<void (int)> gOnScriptRow;
+std::function<void (int, int)> gOnAttachCircles;
+
+void note (const std::string &event)
+{
+    gEvents.push_back (event);
+}
+
+std::string join (std::initializer_list<int> values)
+{
+    std::string text;
+    for (int value : values)
+        text += (text.empty () ? "" : " ") + std::to_string (value);
+    return text;
+}
+
+int sampleSlotOf (const SAMPLE *sample)
+{
+    for (int slot = 0; slot < MAX_SAMPLES; slot++)
+        if (gSamples[slot] == sample)
+            return slot;
+    return -1;
+}
+
+int recordSample (const SAMPLE *sample, int, int pan, int, int)
+{
+    note ("sound " + join ({sampleSlotOf (sample), pan}));
+    return 0;
+}
+
+void recordCancel (int slot) { note ("cancel " + join ({slot})); }
+void recordMove (int slot, int move) { note ("move " + join ({slot, move})); }
+void recordExplosion (int slot, int record) { note ("explosion " + join ({slot, record})); }
+
+void recordShrapnel (int x, int y, int z, int record, int slot)
+{
+    note ("shrapnel " + join ({x, y, z, record, slot}));
+}
+
+void recordCircles (int slot, int record)
+{
+    note ("circles " + join ({slot, record}));
+    if (gOnAttachCircles)
+        gOnAttachCircles (slot, record);
+}
+
+void recordRow (int row)
+{
+    note ("row " + join ({row}));
+    if (gOnScriptRow)
+        gOnScriptRow (row);
+}
+
+// Tables saved around every test: the sample scenario loads the real ones.
+Act gSavedActs[MAX_ACTS];
+Tdef gSavedTdefs[MAX_TDEFS];
+Tact gSavedTacts[MAX_TDEFS];
+LinkDef gSavedLinkDefs[MAX_LINK_DEFS];
+
+class ThingDeath : public ::testing::Test
+{
+protected:
+    void SetUp () override
+    {
+        memcpy (gSavedActs, gActs, sizeof gActs);
+        memcpy (gSavedTdefs, gTdefs, sizeof gTdefs);
+        memcpy (gSavedTacts, gTacts, sizeof gTacts);
+        memcpy (gSavedLinkDefs, gLinkDefs, sizeof gLinkDefs);
+        memset (gActs, 0, sizeof gActs);
+        memset (gTdefs, 0, sizeof gTdefs);
+        memset (gTacts, 0, sizeof gTacts);
+        memset (gLinkDefs, 0, sizeof gLinkDefs);
+        memset (gScriptEntries, 0, sizeof gScriptEntries);
+        memset (gThings, 0, sizeof gThings);
+        memset (gThingBusy, 0, sizeof gThingBusy);
+        memset (gCycleVars, 0, sizeof gCycleVars);
+        for (Thing &thing : gThings)
+            thing.state = -1;
+        for (Circle &circle : gCircles)
+            circle.timer = -1;
+        gThingHighWater = 64;
+        gThingsChanged = 0;
+        gBossThing = -1;
+        gScrollSpeed = 0.8f;
+        gPlayerX = 0.0f;
+        gTransitionType = 0;
+        gFrameParity = 0;
+
+        gEvents.clear ();
+        gOnScriptRow = nullptr;
+        gOnAttachCircles = nullptr;
+        gApplyCancelModeKillHook = recordCancel;
+        gStartMoveHook = recordMove;
+        gTriggerExplosionHook = recordExplosion;
+        gSpawnShrapnelHook = recordShrapnel;
+        gAttachCirclesHook = recordCircles;
+        gRunScriptRowHook = recordRow;
+
+        mOldPlaySample = gPlaySampleHook;
+        mOldVolume = gSoundVolume;
+        gPlaySampleHook = recordSample;
+        gSoundVolume = 200;
+        releaseAllSamples ();
+        clearSoundCooldowns ();
+    }
+
+    void TearDown () override
+    {
+        gApplyCancelModeKillHook = nullptr;
+        gStartMoveHook = nullptr;
+        gTriggerExplosionHook = nullptr;
+        gSpawnShrapnelHook = nullptr;
+        gAttachCirclesHook = nullptr;
+        gRunScriptRowHook = nullptr;
+        gOnScriptRow = nullptr;
+        gOnAttachCircles = nullptr;
+        releaseAllSamples ();
+        clearSoundCooldowns ();
+        gPlaySampleHook = mOldPlaySample;
+        gSoundVolume = mOldVolume;
+        memset (gThingBusy, 0, sizeof gThingBusy);
+        memcpy (gActs, gSavedActs, sizeof gActs);
+        memcpy (gTdefs, gSavedTdefs, sizeof gTdefs);
+        memcpy (gTacts, gSavedTacts, sizeof gTacts);
+        memcpy (gLinkDefs, gSavedLinkDefs, sizeof gLinkDefs);
+    }
+
+    void giveSample (int slot)
+    {
+        if (!gSamples[slot])
+            gSamples[slot] = create_sample (8, 0, 11025, 16);
+    }
+
+    // A live thing as a constructor leaves it, written directly.
+    Thing &placeThing (int slot, int type)
+    {
+        Thing &thing = gThings[slot];
+        memset (&thing, 0, sizeof thing);
+        thing.type = type;
+        thing.tdef = &gTdefs[type];
+        thing.tact = &gTacts[type];
+        thing.hitPoints = 10.0f;
+        thing.maxHitPoints = 10.0f;
+        for (int &circle : thing.circles)
+            circle = -1;
+        thing.fireDelay = 666;
+        thing.moveTimeLimit = 666;
+        thing.lifetime = 666;
+        thing.actLength = 666;
+        thing.parent = -1;
+        thing.chainEnd = -1;
+        thing.chainEnd2 = -1;
+        thing.targetThing = -1;
+        thing.group = -1;
+        thing.owner = -1;
+        return thing;
+    }
+
+    // A circle record fastened to the thing's first empty circle slot.
+    void fastenCircle (int slot, int circle, int timer)
+    {
+        Thing &thing = gThings[slot];
+        for (int i = 0; i < THING_CIRCLE_SLOTS; i++)
+            if (thing.circles[i] == -1)
+            {
+                thing.circles[i] = circle;
+                gCircles[circle].owner = slot;
+                gCircles[circle].slot = i;
+                gCircles[circle].timer = timer;
+                return;
+            }
+    }
+
+    int (*mOldPlaySample) (const SAMPLE *, int, int, int, int);
+    int mOldVolume;
+};
+
+constexpr int ENEMY = 70;
+constexpr int CHILD = 71;
+constexpr int OTHER = 72;
+
+TEST_F (ThingDeath, killRunsEveryDeathEffectInItsOrderAndFreesASlotWithoutDeathAct)
+{
+    Tact &tact = gTacts[ENEMY];
+    tact.deathSound = 17;
+    tact.deathCircle = 3;
+    tact.deathExplosion = 2;
+    tact.deathExplosion2 = 4;
+    tact.deathShrapnel = 6;
+    giveSample (17);
+    gScriptEntries[9].command = 7;
+    Thing &thing = placeThing (5, ENEMY);
+    thing.x = 100.75f;
+    thing.y = 50.5f;
+    thing.z = -3.5f;
+    thing.halfWidth = 8;
+    thing.halfHeight = 12;
+    thing.deathEvent = 9;
+    gPlayerX = 60.0f;
+
+    killThing (5);
+
+    // pan = int ((100.75 + 8 - 60) x 0.25 + 128) = 140; the centre truncates toward zero
+    std::vector<std::string> expected = {
+        "cancel 5", "row 9", "sound 17 140", "circles 5 3", "explosion 5 2", "explosion 5 4",
+        "shrapnel 108 62 -3 6 5",
+    };
+    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (thing.state, -1);
+    EXPECT_EQ (thing.hitPoints, -999.0f);
+    EXPECT_EQ (gThingsChanged, 1);
+    EXPECT_EQ (gThingBusy[5], 0);
+}
+
+TEST_F (ThingDeath, killWithADeathActStartsTheDyingStateThenTheDeathMove)
+{
+    struct Case
+    {
+        int fallsWhenDying;
+        int keepShadow;
+        float expectedDy;
+        int expectedShadow;
+    };
+    const Case cases[] = {
+        {1, 0, 0.8f, -1},
+        {0, 1, 1.5f, 888},
+        {2, 0, 1.5f, -1},   // only 1 makes a dying thing fall with the scroll
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.fallsWhenDying);
+        gEvents.clear ();
+        gTdefs[ENEMY].fallsWhenDying = c.fallsWhenDying;
+        gTdefs[ENEMY].keepShadowWhenDying = c.keepShadow;
+        gTacts[ENEMY].deathAct = 30;
+        gTacts[ENEMY].deathMove = 7;
+        gTacts[ENEMY].deathExplosion = 2;
+        gActs[30] = {};
+        gActs[30].length = 4;
+        gActs[30].nextAct = 0;
+        gActs[30].frame = 40;
+        Thing &thing = placeThing (5, ENEMY);
+        thing.dy = 1.5f;
+        thing.shadowLayer = 888;
+        thing.fireDelay = 30;
+        thing.moveTimeLimit = 90;
+
+        killThing (5);
+
+        EXPECT_EQ (thing.state, 1);
+        EXPECT_EQ (thing.hitPoints, -999.0f);
+        EXPECT_EQ (thing.fireDelay, 666);
+        EXPECT_EQ (thing.moveTimeLimit, 666);
+        EXPECT_EQ (thing.dy, c.expectedDy);
+        EXPECT_EQ (thing.shadowLayer, c.expectedShadow);
+        EXPECT_EQ (thing.act, 30);
+        EXPECT_EQ (thing.frame, 40);
+        std::vector<std::string> expected = {"cancel 5", "explosion 5 2", "move 5 7"};
+        EXPECT_EQ (gEvents, expected);
+    }
+}
+
+TEST_F (ThingDeath, thePanFollowsTheThingsCentreAndIsClampedToTheSampleRange)
+{
+    struct Case
+    {
+        float x;
+        int expectedPan;
+    };
+    const Case cases[] = {
+        {-8.0f, 128}, {91.0f, 152}, {-10.0f, 127}, {-508.0f, 3}, {-600.0f, 0}, {3000.0f, 255}, {1.0e30f, 255}, {-1.0e30f, 0},
+    };
+    giveSample (17);
+    gTacts[ENEMY].deathSound = 17;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.x);
+        gEvents.clear ();
+        clearSoundCooldowns ();
+        Thing &thing = placeThing (5, ENEMY);
+        thing.x = c.x;
+        thing.halfWidth = 8;
+        killThing (5);
+        ASSERT_EQ (gEvents.size (), 2u);
+        EXPECT_EQ (gEvents[1], "sound 17 " + std::to_string (c.expectedPan));
+    }
+}
+
+TEST_F (ThingDeath, deathSoundsOutsideTheSampleSlotsAreNotPlayedAndNothingIsWritten)
+{
+    // Slot 0 holds a sample: a bad number must not reach it by wrapping.
+    giveSample (0);
+    giveSample (127);
+    for (int sound : {500, -3, 128})
+    {
+        SCOPED_TRACE (sound);
+        gEvents.clear ();
+        clearSoundCooldowns ();
+        gTacts[ENEMY].deathSound = sound;
+        gTacts[CHILD].deathSound = sound;
+        Thing &parent = placeThing (5, ENEMY);
+        parent.birthLink = 1;
+        Thing &child = placeThing (6, CHILD);
+        child.parent = 5;
+
+        killThing (5);
+
+        EXPECT_EQ (child.state, -1);   // killed as a child, its death sound silenced by number
+        std::vector<std::string> expected = {"cancel 5", "cancel 6"};
+        EXPECT_EQ (gEvents, expected);
+        for (int slot = 0; slot < MAX_SAMPLES; slot++)
+            ASSERT_EQ (gSoundCooldowns[slot], 0) << slot;
+    }
+}
+
+TEST_F (ThingDeath, aDeathCircleIsReleasedBeforeItsSlotIsFreed)
+{
+    gTacts[ENEMY].deathCircle = 3;
+    gOnAttachCircles = [this] (int slot, int) { fastenCircle (slot, 20, 10); };
+    Thing &thing = placeThing (5, ENEMY);
+    fastenCircle (5, 9, -2);   // a permanent circle the thing carried in life
+
+    killThing (5);
+
+    EXPECT_EQ (thing.state, -1);
+    EXPECT_EQ (gCircles[9].timer, -1);
+    EXPECT_EQ (gCircles[20].timer, -1);
+    for (int circle : thing.circles)
+        EXPECT_EQ (circle, -1);
+}
+
+TEST_F (ThingDeath, aDyingThingKeepsItsDeathCircleUntilItIsDestroyed)
+{
+    gTacts[ENEMY].deathCircle = 3;
+    gTacts[ENEMY].deathAct = 30;
+    gActs[30].length = 4;
+    gOnAttachCircles = [this] (int slot, int) { fastenCircle (slot, 20, 10); };
+    Thing &thing = placeThing (5, ENEMY);
+    fastenCircle (5, 9, -2);
+
+    killThing (5);
+
+    EXPECT_EQ (thing.state, 1);
+    EXPECT_EQ (gCircles[9].timer, -1);   // the circles of its life go at once
+    EXPECT_EQ (gCircles[20].timer, 10);
+    EXPECT_EQ (thing.circles[0], 20);
+
+    destroyThing (5);
+    EXPECT_EQ (thing.state, -1);
+    EXPECT_EQ (gCircles[20].timer, -1);
+    EXPECT_EQ (thing.circles[0], -1);
+}
+
+TEST_F (ThingDeath, destroyReleasesCirclesAndFiresOnlyTheDestroyExplosion)
+{
+    Tact &tact = gTacts[ENEMY];
+    tact.destroyExplosion = 5;
+    tact.deathExplosion = 2;
+    tact.deathSound = 17;
+    giveSample (17);
+    Thing &thing = placeThing (5, ENEMY);
+    thing.deathEvent = 9;
+    thing.hitPoints = 4.0f;
+    fastenCircle (5, 11, 30);
+    fastenCircle (5, 12, -2);
+    gCircles[40].timer = 7;   // someone else's circle
+
+    destroyThing (5);
+
+    std::vector<std::string> expected = {"explosion 5 5"};
+    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (thing.state, -1);
+    EXPECT_EQ (thing.hitPoints, 4.0f);
+    EXPECT_EQ (gCircles[11].timer, -1);
+    EXPECT_EQ (gCircles[12].timer, -1);
+    EXPECT_EQ (gCircles[40].timer, 7);
+    EXPECT_EQ (thing.circles[0], -1);
+    EXPECT_EQ (thing.circles[1], -1);
+    EXPECT_EQ (gThingsChanged, 1);
+}
+
+TEST_F (ThingDeath, destroyOfAFreeSlotAndKillIfAliveOfADyingOrFreeThingDoNothing)
+{
+    gTacts[ENEMY].destroyExplosion = 5;
+    gTacts[ENEMY].deathExplosion = 2;
+    Thing &dying = placeThing (5, ENEMY);
+    dying.state = 1;
+    Thing &free = placeThing (6, ENEMY);
+    free.state = -1;
+
+    destroyThing (6);
+    killThingIfAlive (5);
+    killThingIfAlive (6);
+    killThingIfAlive (-1);
+    killThingIfAlive (MAX_THINGS);
+    destroyThing (MAX_THINGS);
+    killThing (-7);
+
+    EXPECT_TRUE (gEvents.empty ());
+    EXPECT_EQ (dying.state, 1);
+    EXPECT_EQ (gThingsChanged, 0);
+
+    for (int state : {0, 2, 3})
+    {
+        SCOPED_TRACE (state);
+        gEvents.clear ();
+        Thing &thing = placeThing (7, ENEMY);
+        thing.state = state;
+        killThingIfAlive (7);
+        std::vector<std::string> expected = {"cancel 7", "explosion 7 2"};
+        EXPECT_EQ (gEvents, expected);
+        EXPECT_EQ (thing.state, -1);
+    }
+}
+
+TEST_F (ThingDeath, theBossThingIsClearedByKillAndByDestroy)
+{
+    for (int destroy : {0, 1})
+    {
+        SCOPED_TRACE (destroy);
+        placeThing (5, ENEMY);
+        placeThing (6, ENEMY);
+        gBossThing = 5;
+        if (destroy)
+            destroyThing (6);
+        else
+            killThing (6);
+        EXPECT_EQ (gBossThing, 5);
+        if (destroy)
+            destroyThing (5);
+        else
+            killThing (5);
+        EXPECT_EQ (gBossThing, -1);
+    }
+}
+
+TEST_F (ThingDeath, movesAimedAtTheThingStopUnlessItsGroupIsZero)
+{
+    struct Case
+    {
+        int group;
+        int expectedLimit;
+    };
+    const Case cases[] = {{-1, 666}, {3, 666}, {0, 120}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.group);
+        Thing &target = placeThing (5, ENEMY);
+        target.group = c.group;
+        Thing &hunter = placeThing (8, OTHER);
+        hunter.targetThing = 5;
+        hunter.moveTimeLimit = 120;
+        Thing &other = placeThing (9, OTHER);
+        other.targetThing = 6;
+        other.moveTimeLimit = 120;
+        Thing &beyond = placeThing (70, OTHER);   // above the high-water mark of 64
+        beyond.targetThing = 5;
+        beyond.moveTimeLimit = 120;
+
+        killThing (5);
+
+        EXPECT_EQ (hunter.moveTimeLimit, c.expectedLimit);
+        EXPECT_EQ (other.moveTimeLimit, 120);
+        EXPECT_EQ (beyond.moveTimeLimit, 120);
+    }
+}
+
+TEST_F (ThingDeath, aGroupRowNamingTheThingsGroupSeesTheThingAsGone)
+{
+    gScriptEntries[12].command = 41;
+    gScriptEntries[12].args[0] = 4;
+    std::vector<int> statesSeen;
+    gOnScriptRow = [&statesSeen] (int) { statesSeen.push_back (gThings[5].state); };
+
+    struct Case
+    {
+        int group;
+        int state;
+        int deathAct;
+        int seen;
+        int after;
+    };
+    const Case cases[] = {
+        {4, 3, 0, -1, -1},    // its own group: free while the row runs
+        {4, 2, 30, -1, 1},    // state 0 after the row, then dying
+        {5, 3, 0, 3, -1},     // another group: the row sees it as it was
+    };
+    gActs[30].length = 4;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.group);
+        statesSeen.clear ();
+        gTacts[ENEMY].deathAct = c.deathAct;
+        Thing &thing = placeThing (5, ENEMY);
+        thing.group = c.group;
+        thing.state = c.state;
+        thing.deathEvent = 12;
+        killThing (5);
+        ASSERT_EQ (statesSeen.size (), 1u);
+        EXPECT_EQ (statesSeen[0], c.seen);
+        EXPECT_EQ (thing.state, c.after);
+    }
+}
+
+TEST_F (ThingDeath, aSpawnRowAtX999SpawnsAtTheDyingThingsCentre)
+{
+    ScriptEntry &row = gScriptEntries[20];
+    row.command = 1;
+    row.args[0] = 60;
+    row.args[1] = 999;
+    row.args[2] = 30;
+    row.args[3] = 40;
+    std::vector<std::string> argsSeen;
+    gOnScriptRow = [&argsSeen, &row] (int) { argsSeen.push_back (join ({row.args[1], row.args[2], row.args[3]})); };
+    Thing &thing = placeThing (5, ENEMY);
+    thing.x = 100.75f;
+    thing.y = 50.5f;
+    thing.z = -3.5f;
+    thing.halfWidth = 8;
+    thing.halfHeight = 12;
+    thing.deathEvent = 20;
+
+    killThing (5);
+
+    ASSERT_EQ (argsSeen.size (), 1u);
+    EXPECT_EQ (argsSeen[0], "108 62 -3");
+    EXPECT_EQ (row.args[0], 60);
+    EXPECT_EQ (row.args[1], 999);
+    EXPECT_EQ (row.args[2], 62);   // y and z keep the centre of this death
+    EXPECT_EQ (row.args[3], -3);
+
+    // Any other x is run as written.
+    row.args[1] = 150;
+    argsSeen.clear ();
+    placeThing (5, ENEMY).deathEvent = 20;
+    killThing (5);
+    ASSERT_EQ (argsSeen.size (), 1u);
+    EXPECT_EQ (argsSeen[0], "150 62 -3");
+}
+
+TEST_F (ThingDeath, deathRowsOutsideTheScriptAreNotRun)
+{
+    for (int row : {256, -4, 100000})
+    {
+        SCOPED_TRACE (row);
+        gEvents.clear ();
+        placeThing (5, ENEMY).deathEvent = row;
+        killThing (5);
+        std::vector<std::string> expected = {"cancel 5"};
+        EXPECT_EQ (gEvents, expected);
+    }
+}
+
+// The row spawns a thing in the first slot the allocator gives. The dying
+// thing in slot 1 is out of its group while the row runs (state -1), so only
+// the busy mark keeps its slot from being handed out.
+TEST_F (ThingDeath, aDeathRowThatSpawnsNeverGetsTheDyingThingsSlot)
+{
+    gScriptEntries[12].command = 41;
+    gScriptEntries[12].args[0] = 4;
+    gActs[40].length = 666;
+    gActs[40].frame = 50;
+    gActs[30].length = 4;
+    gTacts[ENEMY].deathAct = 30;
+    gTacts[ENEMY].deathExplosion = 2;
+    int spawned = -1;
+    gOnScriptRow = [&spawned] (int) {
+        spawned = allocThing ();
+        createThing (spawned, 10.0f, 20.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0, OTHER, 0, 40, 5);
+    };
+    Thing &thing = placeThing (1, ENEMY);
+    thing.group = 4;
+    thing.deathEvent = 12;
+
+    killThing (1);
+
+    EXPECT_NE (spawned, 1);
+    ASSERT_GE (spawned, 2);
+    EXPECT_EQ (gThings[1].type, ENEMY);
+    EXPECT_EQ (gThings[1].state, 1);
+    EXPECT_EQ (gThings[1].act, 30);
+    EXPECT_EQ (gThings[spawned].type, OTHER);
+    EXPECT_EQ (gThings[spawned].state, 0);
+    EXPECT_EQ (gThings[spawned].hitPoints, 5.0f);
+    EXPECT_EQ (gThings[spawned].act, 40);
+    std::vector<std::string> expected = {"cancel 1", "row 12", "explosion 1 2"};
+    EXPECT_EQ (gEvents, expected);
+}
+
+TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
+{
+    gTacts[ENEMY].deathExplosion = 2;
+    gTacts[ENEMY].destroyExplosion = 5;
+    gScriptEntries[12].command = 7;
+    gOnScriptRow = [] (int) {
+        killThing (5);
+        destroyThing (5);
+    };
+    placeThing (5, ENEMY).deathEvent = 12;
+
+    killThing (5);
+
+    std::vector<std::string> expected = {"cancel 5", "row 12", "explosion 5 2"};
+    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gThings[5].state, -1);
+}
+
+// A tree: 1 is the root (a birth link), 2 and 3 its children, 4 a child of
+// 2, 6 chained to 1 and 3, 7 ends a chain at 4. 2 has link records, 4 has
+// none, so 8 (parent 4) stays; 9 has no tie to the tree.
+TEST_F (ThingDeath, destroyTakesWholeLinkTreesInSlotOrder)
+{
+    gTacts[ENEMY].destroyExplosion = 5;
+    gTacts[CHILD].destroyExplosion = 6;
+    Thing &root = placeThing (1, ENEMY);
+    root.birthLink = 1;
+    Thing &two = placeThing (2, CHILD);
+    two.parent = 1;
+    two.linkDef = 1;
+    placeThing (3, CHILD).parent = 1;
+    Thing &four = placeThing (4, CHILD);
+    four.parent = 2;
+    Thing &six = placeThing (6, CHILD);
+    six.chainEnd = 3;
+    six.chainEnd2 = 1;
+    placeThing (7, CHILD).chainEnd2 = 4;
+    placeThing (8, CHILD).parent = 4;
+    placeThing (9, CHILD);
+    placeThing (10, CHILD).parent = 3;   // 3 has no link records either
+
+    destroyThing (1);
+
+    std::vector<std::string> expected = {
+        "explosion 1 5", "explosion 2 6", "explosion 4 6", "explosion 3 6", "explosion 6 6",
+    };
+    EXPECT_EQ (gEvents, expected);
+    for (int slot : {1, 2, 3, 4, 6})
+        EXPECT_EQ (gThings[slot].state, -1) << slot;
+    for (int slot : {7, 8, 9, 10})
+        EXPECT_EQ (gThings[slot].state, 0) << slot;
+}
+
+TEST_F (ThingDeath, destroyOfAThingWithoutLinkRecordsLeavesItsLinkedThings)
+{
+    placeThing (1, ENEMY);
+    placeThing (2, CHILD).parent = 1;
+    destroyThing (1);
+    EXPECT_EQ (gThings[2].state, 0);
+}
+
+TEST_F (ThingDeath, linkTreesThatNameEachOtherAndLongChainsEnd)
+{
+    // 1 and 2 are each other's parent.
+    placeThing (1, ENEMY).birthLink = 1;
+    Thing &two = placeThing (2, ENEMY);
+    two.linkDef = 1;
+    two.parent = 1;
+    gThings[1].parent = 2;
+    destroyThing (1);
+    EXPECT_EQ (gThings[1].state, -1);
+    EXPECT_EQ (gThings[2].state, -1);
+
+    // A ring through every ordinary slot: each is the parent of the next,
+    // and the last the parent of the first.
+    const int last = FIRST_RESERVED_THING - 1;
+    for (int slot = 1; slot <= last; slot++)
+    {
+        Thing &thing = placeThing (slot, ENEMY);
+        thing.linkDef = 1;
+        thing.parent = slot == 1 ? last : slot - 1;
+    }
+    destroyThing (last);
+    for (int slot = 1; slot <= last; slot++)
+        ASSERT_EQ (gThings[slot].state, -1) << slot;
+}
+
+class ParentAndChild : public ThingDeath
+{
+protected:
+    // Parent in slot 10 (birth link 2), child in slot 11; both explode and
+    // play a sound when they die.
+    void makePair (int parentDiesWithChild, int childLinkRole)
+    {
+        gLinkDefs[2].parentDiesWithChild = parentDiesWithChild;
+        gTdefs[CHILD].linkRole = childLinkRole;
+        gTacts[ENEMY].deathExplosion = 2;
+        gTacts[ENEMY].destroyExplosion = 5;
+        gTacts[ENEMY].deathSound = 17;
+        gTacts[CHILD].deathExplosion = 3;
+        gTacts[CHILD].destroyExplosion = 6;
+        gTacts[CHILD].deathSound = 18;
+        giveSample (17);
+        giveSample (18);
+        placeThing (10, ENEMY).birthLink = 2;
+        Thing &child = placeThing (11, CHILD);
+        child.parent = 10;
+        child.linkDef = 2;
+    }
+
+    int count (const std::string &event)
+    {
+        int n = 0;
+        for (const std::string &e : gEvents)
+            n += e == event;
+        return n;
+    }
+};
+
+TEST_F (ParentAndChild, killingTheChildKillsTheParentWhichDoesNotKillTheChildAgain)
+{
+    makePair (1, 2);
+
+    killThing (11);
+
+    std::vector<std::string> expected = {
+        "cancel 11", "sound 18 128", "explosion 11 3",
+        "cancel 10", "sound 17 128", "explosion 10 2",
+    };
+    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gThings[10].state, -1);
+    EXPECT_EQ (gThings[11].state, -1);
+    EXPECT_EQ (gThings[10].hitPoints, -999.0f);
+    EXPECT_EQ (gThings[11].hitPoints, -999.0f);
+    EXPECT_EQ (gThingBusy[10] + gThingBusy[11], 0);
+}
+
+TEST_F (ParentAndChild, killingTheParentKillsTheChildWhichDoesNotKillTheParentAgain)
+{
+    makePair (1, 2);
+
+    killThing (10);
+
+    // The child's sound is silenced before its kill; the parent's was heard.
+    std::vector<std::string> expected = {
+        "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
+    };
+    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gSoundCooldowns[18], 1);
+    EXPECT_EQ (gThings[10].state, -1);
+    EXPECT_EQ (gThings[11].state, -1);
+    EXPECT_EQ (gThings[11].parent, -1);   // the parent had no death act
+}
+
+TEST_F (ParentAndChild, mutualKillsWithDeathActsEndWithEachEffectOnce)
+{
+    for (int first : {10, 11})
+    {
+        SCOPED_TRACE (first);
+        gEvents.clear ();
+        clearSoundCooldowns ();
+        makePair (1, 0);
+        gTacts[ENEMY].deathAct = 30;
+        gTacts[CHILD].deathAct = 30;
+        gActs[30].length = 8;
+
+        killThing (first);
+
+        EXPECT_EQ (count ("explosion 10 2"), 1);
+        EXPECT_EQ (count ("explosion 11 3"), 1);
+        EXPECT_EQ (count ("cancel 10"), 1);
+        EXPECT_EQ (count ("cancel 11"), 1);
+        EXPECT_LE (count ("explosion 11 6"), 1);
+        EXPECT_EQ (count ("explosion 10 5"), 0);
+        EXPECT_EQ (gThings[10].state, 1);
+        EXPECT_EQ (gThings[10].hitPoints, -999.0f);
+        EXPECT_EQ (gThings[11].hitPoints, -999.0f);
+    }
+}
+
+TEST_F (ParentAndChild, aChildOfLinkRoleZeroIsKilledThenDestroyedSilently)
+{
+    makePair (0, 0);
+    gTacts[CHILD].deathAct = 30;
+    gTacts[ENEMY].deathAct = 30;
+    gActs[30].length = 8;
+
+    killThing (10);
+
+    std::vector<std::string> expected = {
+        "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3", "explosion 11 6",
+    };
+    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gThings[10].state, 1);
+    EXPECT_EQ (gThings[11].state, -1);
+    EXPECT_EQ (gThings[11].parent, 10);   // a parent with a death act keeps its children's reference
+}
+
+TEST_F (ParentAndChild, theChildrenThatGoDependOnLinkModeStateAndRole)
+{
+    makePair (0, 2);
+    gTdefs[OTHER].linkRole = 0;
+    gTacts[OTHER].deathAct = 30;
+    gTacts[OTHER].deathExplosion = 4;
+    gTacts[OTHER].destroyExplosion = 7;
+    gTacts[CHILD].deathAct = 30;
+    gActs[30].length = 8;
+    struct Case
+    {
+        int slot;
+        int type;
+        int linkMode;
+        int state;
+        int expectedState;
+        int expectedParent;
+    };
+    const Case cases[] = {
+        {11, CHILD, 0, 0, 1, -1},    // role 2: killed, plays its death act
+        {12, CHILD, 1, 0, 0, 10},    // link modes 1, 10 and -1 fly on
+        {13, CHILD, 10, 0, 0, 10},
+        {14, CHILD, -1, 0, 0, 10},
+        {15, OTHER, 0, 1, -1, -1},   // already dying, role 0: destroyed
+        {16, CHILD, 0, 1, 1, -1},    // already dying, role 2: left dying
+        {17, OTHER, 3, 0, -1, -1},   // role 0 with a death act: killed, then destroyed
+        {18, OTHER, 0, -1, -1, 10},  // free: left alone
+    };
+    for (const Case &c : cases)
+    {
+        Thing &thing = placeThing (c.slot, c.type);
+        thing.parent = 10;
+        thing.linkMode = c.linkMode;
+        thing.state = c.state;
+    }
+
+    killThing (10);
+
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.slot);
+        EXPECT_EQ (gThings[c.slot].state, c.expectedState);
+        EXPECT_EQ (gThings[c.slot].parent, c.expectedParent);
+    }
+    std::vector<std::string> expected = {
+        "cancel 10", "sound 17 128", "explosion 10 2",
+        "cancel 11", "explosion 11 3",
+        "explosion 15 7",
+        "cancel 17", "explosion 17 4", "explosion 17 7",
+    };
+    EXPECT_EQ (gEvents, expected);
+}
+
+TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
+{
+    struct Case
+    {
+        int parentDiesWithChild;
+        int birthLink;
+        int parentState;
+        int parentKilled;
+    };
+    const Case cases[] = {
+        {1, 2, 0, 1}, {1, 2, 3, 1}, {0, 2, 0, 0}, {2, 2, 0, 0},
+        {1, 2, 1, 0},       // already dying
+        {1, 0, 0, 0},       // no birth link
+        {1, 300, 0, 0},     // a link record outside the table
+        {1, -5, 0, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.birthLink * 10 + c.parentDiesWithChild);
+        gEvents.clear ();
+        makePair (c.parentDiesWithChild, 2);
+        gThings[10].birthLink = c.birthLink;
+        gThings[10].state = c.parentState;
+        killThing (11);
+        EXPECT_EQ (count ("explosion 10 2"), c.parentKilled);
+    }
+    // A parent reference outside the table is passed over.
+    gEvents.clear ();
+    clearSoundCooldowns ();
+    placeThing (11, CHILD).parent = 5000;
+    killThing (11);
+    std::vector<std::string> expected = {"cancel 11", "sound 18 128", "explosion 11 3"};
+    EXPECT_EQ (gEvents, expected);
+}
+
+// The sample enemies from the packed sample archive: the popcorn craft
+// enters, is killed, plays its explosion act and frees its slot.
+TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
+{
+    ScratchDir dir;
+    {
+        ScopedCurrentDir here (dir.path ());
+        openMainDataFile (QIV_SAMPLE_ARCHIVE);
+        gGameMode = 0;
+        loadGameDefinitions ();
+        closeMainDataFile ();
+    }
+    giveSample (17);
+    int slot = allocThing ();
+    ASSERT_EQ (slot, 1);
+    createThing (slot, 120.0f, 40.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0, ENEMY, 0, gTdefs[ENEMY].defaultAct, 2);
+    Thing &craft = gThings[slot];
+    ASSERT_EQ (craft.act, 43);
+    gPlayerX = 120.0f;
+    // 16 ticks of entrance, 6 of the first idle act.
+    for (int step = 0; step < 22; step++)
+        updateThings ();
+    ASSERT_EQ (craft.state, 0);
+    EXPECT_EQ (craft.act, 41);
+    EXPECT_EQ (craft.y, 62.0f);
+    gEvents.clear ();
+
+    killThing (slot);
+
+    // The centre is (120 + hw, 62 + hh); the pan is int ((120 + hw - 120) x 0.25 + 128).
+    int hw = craft.halfWidth;
+    int hh = craft.halfHeight;
+    std::vector<std::string> expected = {
+        "cancel 1", "sound 17 " + std::to_string ((int) (hw * 0.25 + 128)), "explosion 1 2",
+        "shrapnel " + join ({120 + hw, 62 + hh, 0, 2, 1}),
+    };
+    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (craft.state, 1);
+    EXPECT_EQ (craft.act, 30);
+
+    // Four frames of four ticks, the last with next act 0.
+    for (int step = 1; step < 16; step++)
+    {
+        updateThings ();
+        ASSERT_EQ (craft.state, 1) << step;
+    }
+    updateThings ();
+    EXPECT_EQ (craft.state, -1);
+    EXPECT_EQ (allocThing (), slot);
+}
+
+}
