@@ -4,38 +4,13 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "services/blitters.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void ensureAllegro ()
-{
-    if (!system_driver)
-        install_allegro (SYSTEM_NONE, &errno, atexit);
-}
-
-// A sprite shaped like game artwork: a filled disc of noise, transparent corners.
-BITMAP *makeDiscSprite (int w, int h, std::mt19937 &rng)
-{
-    BITMAP *bmp = create_bitmap_ex (8, w, h);
-    std::uniform_int_distribution<int> colour (1, 255);
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++)
-        {
-            int dx = 2 * x + 1 - w;
-            int dy = 2 * y + 1 - h;
-            bmp->line[y][x] = dx * dx + dy * dy <= w * h ? colour (rng) : 0;
-        }
-    return bmp;
-}
 
 struct Placement
 {
@@ -55,34 +30,11 @@ std::vector<Placement> makePlacements (int count, int spriteCount, int size, std
     return placements;
 }
 
-// Times `ours` as the benchmark's manual time and `theirs` beside it.
-template <typename Ours, typename Theirs>
-void timePair (benchmark::State &state, Ours ours, Theirs theirs)
-{
-    double oursTotal = 0;
-    double theirsTotal = 0;
-    for (auto _ : state)
-    {
-        auto t0 = Clock::now ();
-        ours ();
-        auto t1 = Clock::now ();
-        theirs ();
-        auto t2 = Clock::now ();
-        double oursSeconds = std::chrono::duration<double> (t1 - t0).count ();
-        oursTotal += oursSeconds;
-        theirsTotal += std::chrono::duration<double> (t2 - t1).count ();
-        state.SetIterationTime (oursSeconds);
-    }
-    state.counters["allegro_us"] = theirsTotal * 1e6 / (double) state.iterations ();
-    state.counters["ratio"] = theirsTotal > 0 ? oursTotal / theirsTotal : 0;
-}
-
 void maskedSpritesVsDrawSprite (benchmark::State &state)
 {
     ensureAllegro ();
     std::mt19937 rng (16);
-    BITMAP *target = create_bitmap_ex (8, 280, 300);
-    clear_to_color (target, 16);
+    BITMAP *target = makePlayAreaTarget ();
     std::vector<BITMAP *> sprites;
     for (int i = 0; i < 8; i++)
         sprites.push_back (makeDiscSprite (16, 16, rng));
@@ -124,8 +76,7 @@ void blendedSpritesVsDrawTransSprite (benchmark::State &state)
     create_trans_table (&transTable, palette, 128, 128, 128, nullptr);
     color_map = &transTable;
 
-    BITMAP *target = create_bitmap_ex (8, 280, 300);
-    clear_to_color (target, 16);
+    BITMAP *target = makePlayAreaTarget ();
     std::vector<BITMAP *> sprites;
     for (int i = 0; i < 8; i++)
         sprites.push_back (makeDiscSprite (32, 32, rng));

@@ -4,25 +4,15 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "services/circles.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int DISCS = 512;
-
-void ensureAllegro ()
-{
-    if (!system_driver)
-        install_allegro (SYSTEM_NONE, &errno, atexit);
-}
 
 struct Disc
 {
@@ -42,45 +32,14 @@ std::vector<Disc> makeDiscs (int maxRadius, std::mt19937 &rng)
     return discs;
 }
 
-COLOR_MAP *benchColourMap ()
-{
-    static COLOR_MAP map;
-    for (int s = 0; s < PAL_SIZE; s++)
-        for (int t = 0; t < PAL_SIZE; t++)
-            map.data[s][t] = (unsigned char) ((s + t) / 2);
-    return &map;
-}
-
-template <typename Ours, typename Theirs>
-void timePair (benchmark::State &state, Ours ours, Theirs theirs)
-{
-    double oursTotal = 0;
-    double theirsTotal = 0;
-    for (auto _ : state)
-    {
-        auto t0 = Clock::now ();
-        ours ();
-        auto t1 = Clock::now ();
-        theirs ();
-        auto t2 = Clock::now ();
-        double oursSeconds = std::chrono::duration<double> (t1 - t0).count ();
-        oursTotal += oursSeconds;
-        theirsTotal += std::chrono::duration<double> (t2 - t1).count ();
-        state.SetIterationTime (oursSeconds);
-    }
-    state.counters["allegro_us"] = theirsTotal * 1e6 / (double) state.iterations ();
-    state.counters["ratio"] = theirsTotal > 0 ? oursTotal / theirsTotal : 0;
-}
-
 // state.range (0): the largest radius; state.range (1): 1 for translucent.
 void discsVsCircleFill (benchmark::State &state)
 {
     ensureAllegro ();
     std::mt19937 rng (512);
     std::vector<Disc> discs = makeDiscs ((int) state.range (0), rng);
-    BITMAP *target = create_bitmap_ex (8, 280, 300);
-    clear_to_color (target, 16);
-    color_map = benchColourMap ();
+    BITMAP *target = makePlayAreaTarget ();
+    color_map = meanColourMap ();
     drawing_mode (state.range (1) ? DRAW_MODE_TRANS : DRAW_MODE_SOLID, nullptr, 0, 0);
     timePair (
         state,
@@ -110,9 +69,8 @@ void outlinesVsCircle (benchmark::State &state)
     ensureAllegro ();
     std::mt19937 rng (513);
     std::vector<Disc> discs = makeDiscs (40, rng);
-    BITMAP *target = create_bitmap_ex (8, 280, 300);
-    clear_to_color (target, 16);
-    color_map = benchColourMap ();
+    BITMAP *target = makePlayAreaTarget ();
+    color_map = meanColourMap ();
     drawing_mode (state.range (0) ? DRAW_MODE_TRANS : DRAW_MODE_SOLID, nullptr, 0, 0);
     timePair (
         state,

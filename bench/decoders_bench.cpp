@@ -6,47 +6,16 @@
 #include <benchmark/benchmark.h>
 #include <loadpng.h>
 
-#include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "services/png_decoder.h"
 #include "services/wav_decoder.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-void ensureAllegro ()
-{
-    if (!system_driver)
-        install_allegro (SYSTEM_NONE, &errno, atexit);
-}
-
-template <typename Ours, typename Theirs>
-void timePair (benchmark::State &state, Ours ours, Theirs theirs)
-{
-    double oursTotal = 0;
-    double theirsTotal = 0;
-    for (auto _ : state)
-    {
-        auto t0 = Clock::now ();
-        ours ();
-        auto t1 = Clock::now ();
-        theirs ();
-        auto t2 = Clock::now ();
-        double oursSeconds = std::chrono::duration<double> (t1 - t0).count ();
-        oursTotal += oursSeconds;
-        theirsTotal += std::chrono::duration<double> (t2 - t1).count ();
-        state.SetIterationTime (oursSeconds);
-    }
-    state.counters["library_us"] = theirsTotal * 1e6 / (double) state.iterations ();
-    state.counters["ratio"] = theirsTotal > 0 ? oursTotal / theirsTotal : 0;
-}
 
 // A palette picture of the size of the game's backgrounds, written by
 // loadpng; state.range (0) is its side.
@@ -80,7 +49,8 @@ void pngVsLoadPng (benchmark::State &state)
             BITMAP *bitmap = load_png (path.c_str (), decoded);
             benchmark::DoNotOptimize (bitmap->line[0][0]);
             destroy_bitmap (bitmap);
-        });
+        },
+        "library_us");
 }
 BENCHMARK (pngVsLoadPng)->ArgName ("side")->Arg (64)->Arg (320)->UseManualTime ()->Unit (benchmark::kMicrosecond);
 
@@ -121,7 +91,8 @@ void wavVsLoadWav (benchmark::State &state)
             SAMPLE *sample = load_wav (path.c_str ());
             benchmark::DoNotOptimize (sample->data);
             destroy_sample (sample);
-        });
+        },
+        "library_us");
 }
 BENCHMARK (wavVsLoadWav)
     ->ArgNames ({ "frames", "bits" })

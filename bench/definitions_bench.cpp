@@ -4,11 +4,11 @@
 // load time / reference time.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "common/definitions.h"
 #include "common/pictures.h"
 #include "common/settings.h"
@@ -17,8 +17,6 @@
 #include "tests/support/scratch_dir.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 const char *const OBJECTS[] = {
     "main.act", "tdef.def", "tact.def", "shot.def", "move.def", "circle.def", "exp.def",
@@ -119,25 +117,15 @@ void loadGameDefinitionsAtFullCapacity (benchmark::State &state)
     ScopedCurrentDir here (tables.dir.path ());
     openMainDataFile ("main.dat");
     gGameMode = 3;
-    double oursTotal = 0;
-    double referenceTotal = 0;
-    for (auto _ : state)
-    {
-        auto t0 = Clock::now ();
-        loadGameDefinitions ();
-        auto t1 = Clock::now ();
-        copyAndReadObjects ();
-        auto t2 = Clock::now ();
-        double oursSeconds = std::chrono::duration<double> (t1 - t0).count ();
-        oursTotal += oursSeconds;
-        referenceTotal += std::chrono::duration<double> (t2 - t1).count ();
-        state.SetIterationTime (oursSeconds);
-        benchmark::DoNotOptimize (gShotDefs[1599].formation);
-    }
+    timePair (
+        state,
+        [] {
+            loadGameDefinitions ();
+            benchmark::DoNotOptimize (gShotDefs[1599].formation);
+        },
+        copyAndReadObjects, "reference_us");
     closeMainDataFile ();
     gGameMode = 0;
-    state.counters["reference_us"] = referenceTotal * 1e6 / (double) state.iterations ();
-    state.counters["ratio"] = referenceTotal > 0 ? oursTotal / referenceTotal : 0;
 }
 BENCHMARK (loadGameDefinitionsAtFullCapacity)->UseManualTime ()->Unit (benchmark::kMicrosecond);
 

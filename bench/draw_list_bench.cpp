@@ -5,44 +5,18 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "common/definitions.h"
 #include "common/things.h"
 #include "engine/things.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr double STEP_SECONDS = 1.0 / 60.0;
-
-template <typename Ours, typename Reference>
-void timePair (benchmark::State &state, Ours ours, Reference reference, bool reportBudget)
-{
-    double oursTotal = 0;
-    double referenceTotal = 0;
-    for (auto _ : state)
-    {
-        auto t0 = Clock::now ();
-        ours ();
-        auto t1 = Clock::now ();
-        reference ();
-        auto t2 = Clock::now ();
-        double oursSeconds = std::chrono::duration<double> (t1 - t0).count ();
-        oursTotal += oursSeconds;
-        referenceTotal += std::chrono::duration<double> (t2 - t1).count ();
-        state.SetIterationTime (oursSeconds);
-    }
-    double iterations = (double) state.iterations ();
-    state.counters["reference_us"] = referenceTotal * 1e6 / iterations;
-    state.counters["ratio"] = referenceTotal > 0 ? oursTotal / referenceTotal : 0;
-    if (reportBudget)
-        state.counters["budget_pct"] = oursTotal / iterations / STEP_SECONDS * 100.0;
-}
 
 enum KeyPattern
 {
@@ -76,7 +50,7 @@ void sortDrawListVsStdSort (benchmark::State &state)
         = makeEntries ((int) state.range (0), (KeyPattern) state.range (1));
     std::vector<DrawListEntry> ours (source.size ());
     std::vector<DrawListEntry> reference (source.size ());
-    timePair (
+    double oursTotal = timePair (
         state,
         [&] {
             std::copy (source.begin (), source.end (), ours.begin ());
@@ -89,7 +63,8 @@ void sortDrawListVsStdSort (benchmark::State &state)
                        [] (const DrawListEntry &a, const DrawListEntry &b) { return a.key < b.key; });
             benchmark::DoNotOptimize (reference.data ());
         },
-        true);
+        "reference_us");
+    state.counters["budget_pct"] = oursTotal / (double) state.iterations () / STEP_SECONDS * 100.0;
 }
 
 constexpr int ENEMY = 20;
@@ -128,7 +103,7 @@ void allocShotThingVsOneScan (benchmark::State &state)
     fillTable ((int) state.range (0));
     timePair (
         state, [] { benchmark::DoNotOptimize (allocShotThing ()); },
-        [] { benchmark::DoNotOptimize (referenceFreeScan ()); }, false);
+        [] { benchmark::DoNotOptimize (referenceFreeScan ()); }, "reference_us");
 }
 
 // A table full of strong enemies: ten passes, then the reserve.
@@ -137,7 +112,7 @@ void allocThingOnFullTableVsOneScan (benchmark::State &state)
     fillTable (0);
     timePair (
         state, [] { benchmark::DoNotOptimize (allocThing ()); },
-        [] { benchmark::DoNotOptimize (referenceFreeScan ()); }, false);
+        [] { benchmark::DoNotOptimize (referenceFreeScan ()); }, "reference_us");
 }
 
 } // namespace

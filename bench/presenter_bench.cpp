@@ -6,29 +6,16 @@
 
 #include <random>
 
+#include "bench/bench_support.h"
 #include "common/pictures.h"
 #include "common/screen.h"
 #include "common/settings.h"
 #include "services/colour_tables.h"
 #include "services/presenter.h"
 #include "services/screen_modes.h"
+#include "tests/support/memory_screen.h"
 
 namespace {
-
-int memoryScreenSetter (int, int w, int h, int, int)
-{
-    if (screen)
-        destroy_bitmap (screen);
-    screen = create_bitmap_ex (8, w, h);
-    return 0;
-}
-
-void fillRandom (BITMAP *bitmap, std::mt19937 &rng)
-{
-    for (int y = 0; y < bitmap->h; y++)
-        for (int x = 0; x < bitmap->w; x++)
-            bitmap->line[y][x] = rng () % 8 == 0 ? 0 : 1 + rng () % 255;
-}
 
 // One palette, the colour maps, the frame sources and a memory screen for `mode`.
 void prepare (int mode)
@@ -36,8 +23,7 @@ void prepare (int mode)
     static bool ready = false;
     if (!ready)
     {
-        if (!system_driver)
-            install_allegro (SYSTEM_NONE, &errno, atexit);
+        ensureAllegro ();
         std::mt19937 rng (3u);
         for (int k = 1; k < 256; k++)
         {
@@ -56,7 +42,7 @@ void prepare (int mode)
         fillRandom (gPictures[15], rng);
         ready = true;
     }
-    gSetGfxModeHook = memoryScreenSetter;
+    gSetGfxModeHook = setMemoryScreen;
     setGraphicsMode (1, mode);
     gScreenMode = mode;
     gShake = 0;

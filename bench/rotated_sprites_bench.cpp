@@ -4,40 +4,16 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
-#include <cerrno>
-#include <chrono>
-#include <cstdlib>
 #include <random>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "services/rotated_sprites.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int PLACEMENTS = 512;
 constexpr int SPRITES = 8;
-
-void ensureAllegro ()
-{
-    if (!system_driver)
-        install_allegro (SYSTEM_NONE, &errno, atexit);
-}
-
-BITMAP *makeDiscSprite (int size, std::mt19937 &rng)
-{
-    BITMAP *bmp = create_bitmap_ex (8, size, size);
-    std::uniform_int_distribution<int> colour (1, 255);
-    for (int y = 0; y < size; y++)
-        for (int x = 0; x < size; x++)
-        {
-            int dx = 2 * x + 1 - size;
-            int dy = 2 * y + 1 - size;
-            bmp->line[y][x] = dx * dx + dy * dy <= size * size ? colour (rng) : 0;
-        }
-    return bmp;
-}
 
 struct Placement
 {
@@ -57,27 +33,6 @@ std::vector<Placement> makePlacements (int size, std::mt19937 &rng)
     return placements;
 }
 
-template <typename Ours, typename Theirs>
-void timePair (benchmark::State &state, Ours ours, Theirs theirs)
-{
-    double oursTotal = 0;
-    double theirsTotal = 0;
-    for (auto _ : state)
-    {
-        auto t0 = Clock::now ();
-        ours ();
-        auto t1 = Clock::now ();
-        theirs ();
-        auto t2 = Clock::now ();
-        double oursSeconds = std::chrono::duration<double> (t1 - t0).count ();
-        oursTotal += oursSeconds;
-        theirsTotal += std::chrono::duration<double> (t2 - t1).count ();
-        state.SetIterationTime (oursSeconds);
-    }
-    state.counters["allegro_us"] = theirsTotal * 1e6 / (double) state.iterations ();
-    state.counters["ratio"] = theirsTotal > 0 ? oursTotal / theirsTotal : 0;
-}
-
 enum Which
 {
     PRECISE,
@@ -93,15 +48,10 @@ void rotatedVsRotateScaledSprite (benchmark::State &state)
     int size = (int) state.range (1);
     std::vector<BITMAP *> sprites;
     for (int i = 0; i < SPRITES; i++)
-        sprites.push_back (makeDiscSprite (size, rng));
+        sprites.push_back (makeDiscSprite (size, size, rng));
     std::vector<Placement> placements = makePlacements (size, rng);
-    BITMAP *target = create_bitmap_ex (8, 280, 300);
-    clear_to_color (target, 16);
-    static COLOR_MAP map;
-    for (int s = 0; s < PAL_SIZE; s++)
-        for (int t = 0; t < PAL_SIZE; t++)
-            map.data[s][t] = (unsigned char) ((s + t) / 2);
-    color_map = &map;
+    BITMAP *target = makePlayAreaTarget ();
+    color_map = meanColourMap ();
 
     Which which = (Which) state.range (0);
     timePair (

@@ -4,17 +4,15 @@
 // reference time, and "step_share" the step's part of a 60 Hz logic step.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 
+#include "bench/bench_support.h"
 #include "common/definitions.h"
 #include "common/settings.h"
 #include "common/things.h"
 #include "engine/things.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int LIVE_THINGS = 4000;
 constexpr double LOGIC_STEP_SECONDS = 1.0 / 60.0;
@@ -100,28 +98,16 @@ void touchRecords ()
 void updateThingsVsPlainLoop (benchmark::State &state)
 {
     fillTable ((int) state.range (0));
-    double stepTotal = 0;
-    double referenceTotal = 0;
-    int parity = 0;
-    for (auto _ : state)
-    {
-        gFrameParity = parity;
-        parity ^= 1;
-        auto t0 = Clock::now ();
-        updateThings ();
-        auto t1 = Clock::now ();
-        touchRecords ();
-        auto t2 = Clock::now ();
-        benchmark::DoNotOptimize (gThings[LIVE_THINGS].x);
-        double stepSeconds = std::chrono::duration<double> (t1 - t0).count ();
-        stepTotal += stepSeconds;
-        referenceTotal += std::chrono::duration<double> (t2 - t1).count ();
-        state.SetIterationTime (stepSeconds);
-    }
-    double iterations = (double) state.iterations ();
-    state.counters["reference_us"] = referenceTotal * 1e6 / iterations;
-    state.counters["ratio"] = referenceTotal > 0 ? stepTotal / referenceTotal : 0;
-    state.counters["step_share"] = stepTotal / iterations / LOGIC_STEP_SECONDS;
+    gFrameParity = 0;
+    double stepTotal = timePair (
+        state, [] { updateThings (); },
+        [] {
+            touchRecords ();
+            benchmark::DoNotOptimize (gThings[LIVE_THINGS].x);
+            gFrameParity ^= 1;   // steps alternate between even and odd ticks, as in play
+        },
+        "reference_us");
+    state.counters["step_share"] = stepTotal / (double) state.iterations () / LOGIC_STEP_SECONDS;
 }
 BENCHMARK (updateThingsVsPlainLoop)
     ->ArgName ("turnedBullets")

@@ -93,11 +93,15 @@ long finishOffset (const OffsetReader *reader)
     return reader->value;
 }
 
+// The text may lie inside the output buffer (a name made from gObjectName
+// itself), so it is moved, not formatted over itself.
 void copyBounded (char *out, size_t size, const char *text)
 {
     if (size == 0)
         return;
-    snprintf (out, size, "%s", text);
+    size_t length = strnlen (text, size - 1);
+    memmove (out, text, length);
+    out[length] = 0;
 }
 
 void closeDataFile (DataFile *file)

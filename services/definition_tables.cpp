@@ -6,6 +6,9 @@
 #include "common/settings.h"
 #include "services/text_tables.h"
 
+// Weapon sets 0 and 1 are copied from play.def records 4 and 5.
+constexpr int LOADED_WEAPON_SETS = 2;
+
 constexpr int MODE_MASSACRE = 3;
 constexpr int MODE_CANCEL = 4;
 constexpr int MODE_DOOM = 6;
@@ -88,14 +91,15 @@ void loadPlayerDefinitions ()
     gReflectShotDamage = hundredths (shots[4]);
     gMainShotDamageB = hundredths (shots[5]);
 
-    copyWeaponSlot (&gWeaponSlots[0], &gPlayDefs[4]);
-    copyWeaponSlot (&gWeaponSlots[1], &gPlayDefs[5]);
+    for (int set = 0; set < LOADED_WEAPON_SETS; set++)
+        copyWeaponSlot (&gWeaponSlots[set], &gPlayDefs[4 + set]);
 }
 
-// Massacre's faster, harder-hitting weapons.
+// Massacre's faster, harder-hitting weapons. Only the sets reloaded from the
+// table above are changed, so the change never builds up over stage starts.
 static void strengthenWeaponSet (int set)
 {
-    if (set < 0 || set >= MAX_WEAPON_SLOTS)
+    if (set < 0 || set >= LOADED_WEAPON_SETS)
         return;
     WeaponSlot *slot = &gWeaponSlots[set];
     slot->interval = slot->interval * 2 / 3;

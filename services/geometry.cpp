@@ -7,35 +7,20 @@ float gRotatedY;
 
 // Sums are taken in 64 bits so that far-off coordinates cannot overflow; for
 // every coordinate the game uses the result is the same as in 32 bits.
+static int spansOverlap (int32_t start1, int32_t length1, int32_t start2, int32_t length2)
+{
+    return (int64_t) start2 + length2 >= start1 && (int64_t) start1 + length1 >= start2;
+}
+
 int boxesOverlap3d (int32_t x1, int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2,
                     int32_t w1, int32_t h1, int32_t t1, int32_t w2, int32_t h2, int32_t t2)
 {
-    if (!((int64_t) x2 + w2 >= x1))
-        return 0;
-    if (!((int64_t) x1 + w1 >= x2))
-        return 0;
-    if (!((int64_t) y2 + h2 >= y1))
-        return 0;
-    if (!((int64_t) y1 + h1 >= y2))
-        return 0;
-    if (!((int64_t) z2 + t2 >= z1))
-        return 0;
-    if (!((int64_t) z1 + t1 >= z2))
-        return 0;
-    return 1;
+    return spansOverlap (x1, w1, x2, w2) && spansOverlap (y1, h1, y2, h2) && spansOverlap (z1, t1, z2, t2);
 }
 
 int rectsOverlap (int x1, int y1, int x2, int y2, int w1, int h1, int w2, int h2)
 {
-    if (!((int64_t) x2 + w2 >= x1))
-        return 0;
-    if (!((int64_t) x1 + w1 >= x2))
-        return 0;
-    if (!((int64_t) y2 + h2 >= y1))
-        return 0;
-    if (!((int64_t) y1 + h1 >= y2))
-        return 0;
-    return 1;
+    return spansOverlap (x1, w1, x2, w2) && spansOverlap (y1, h1, y2, h2);
 }
 
 // Extended precision from one combined sine and cosine, rounded to float only

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include "stage_tool.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -784,34 +786,18 @@ std::string writeIt (const TuneDef &tune, const Song &song)
     return out.data;
 }
 
-void writeFile (const fs::path &path, const std::string &bytes)
-{
-    std::error_code error;
-    fs::create_directories (path.parent_path (), error);
-    FILE *out = fopen (path.string ().c_str (), "wb");
-    if (!out || fwrite (bytes.data (), 1, bytes.size (), out) != bytes.size () || fclose (out) != 0)
-    {
-        fprintf (stderr, "make_modules: cannot write %s\n", path.string ().c_str ());
-        exit (1);
-    }
-}
-
 }
 
 int main (int argc, char **argv)
 {
-    if (argc != 2)
-    {
-        fprintf (stderr, "usage: make_modules STAGE_DIR\n");
-        return 1;
-    }
+    fs::path stageDir = stageDirFromArguments ("make_modules", argc, argv);
     static Song song;
     for (const TuneDef &tune : TUNES)
     {
         composeSong (tune, song);
         std::string name = tune.file;
         bool isIt = name.size () > 3 && name.compare (name.size () - 3, 3, ".it") == 0;
-        writeFile (fs::path (argv[1]) / "mod" / name, isIt ? writeIt (tune, song) : writeXm (tune, song));
+        writeStageFile (stageDir / "mod" / name, isIt ? writeIt (tune, song) : writeXm (tune, song));
     }
     return 0;
 }

@@ -896,15 +896,8 @@ void makeSidePanels ()
 
 int main (int argc, char **argv)
 {
-    gToolName = "make_pictures";
-    if (argc != 2)
-    {
-        fprintf (stderr, "usage: make_pictures STAGE_DIR\n");
-        return 1;
-    }
-    gStageDir = argv[1];
-    if (install_allegro (SYSTEM_NONE, &errno, atexit) != 0)
-        fail ("cannot start the graphics library");
+    gStageDir = stageDirFromArguments ("make_pictures", argc, argv);
+    startGraphics ();
     buildPalette ();
 
     savePicture (makePaletteSwatches (), "png/system/pal01.png");

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "stage_tool.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -449,27 +451,11 @@ std::string encodeWav (const SoundDef &sound, const std::vector<double> &frames)
     return out + data;
 }
 
-void writeFile (const fs::path &path, const std::string &bytes)
-{
-    std::error_code error;
-    fs::create_directories (path.parent_path (), error);
-    FILE *out = fopen (path.string ().c_str (), "wb");
-    if (!out || fwrite (bytes.data (), 1, bytes.size (), out) != bytes.size () || fclose (out) != 0)
-    {
-        fprintf (stderr, "make_sounds: cannot write %s\n", path.string ().c_str ());
-        exit (1);
-    }
-}
-
 }
 
 int main (int argc, char **argv)
 {
-    if (argc != 2)
-    {
-        fprintf (stderr, "usage: make_sounds STAGE_DIR\n");
-        return 1;
-    }
+    fs::path stageDir = stageDirFromArguments ("make_sounds", argc, argv);
     for (const SoundDef &sound : SOUNDS)
     {
         // An even frame count keeps every data chunk word-aligned.
@@ -477,7 +463,7 @@ int main (int argc, char **argv)
         std::vector<double> samples (frames, 0.0);
         sound.synthesise (samples, sound.rate);
         finish (samples, sound.rate);
-        writeFile (fs::path (argv[1]) / "wav" / sound.name, encodeWav (sound, samples));
+        writeStageFile (stageDir / "wav" / sound.name, encodeWav (sound, samples));
     }
     return 0;
 }

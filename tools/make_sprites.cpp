@@ -530,15 +530,8 @@ const SpritePicture PICTURES[] = {
 
 int main (int argc, char **argv)
 {
-    gToolName = "make_sprites";
-    if (argc != 2)
-    {
-        fprintf (stderr, "usage: make_sprites STAGE_DIR\n");
-        return 1;
-    }
-    gStageDir = argv[1];
-    if (install_allegro (SYSTEM_NONE, &errno, atexit) != 0)
-        fail ("cannot start the graphics library");
+    gStageDir = stageDirFromArguments ("make_sprites", argc, argv);
+    startGraphics ();
     fs::path palettePath = gStageDir / "png" / "system" / "pal01.png";
     if (readPalette (palettePath.c_str ()) != 0)
         fail ("cannot read the game palette from " + palettePath.string ());

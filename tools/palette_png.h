@@ -1,23 +1,21 @@
-// The picture tools' shared ground: their fatal error, blank 8-bit pictures
-// and the 8-bit palette PNG writer.
+// The picture tools' shared ground: the library started without a screen,
+// blank 8-bit pictures and the 8-bit palette PNG writer.
 #pragma once
 
 #include <allegro.h>
 #include <png.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <string>
 #include <system_error>
 
-// The name a tool's messages start with; each tool sets it first thing.
-inline const char *gToolName = "";
+#include "stage_tool.h"
 
-[[noreturn]] inline void fail (const std::string &message)
+// Starts the library for drawing into memory bitmaps; a failure ends the tool.
+inline void startGraphics ()
 {
-    fprintf (stderr, "%s: %s\n", gToolName, message.c_str ());
-    exit (1);
+    if (install_allegro (SYSTEM_NONE, &errno, atexit) != 0)
+        fail ("cannot start the graphics library");
 }
 
 // An 8-bit picture cleared to entry 0, the transparent one.

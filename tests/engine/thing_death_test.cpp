@@ -8,16 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "common/definitions.h"
 #include "common/player.h"
 #include "common/script.h"
-#include "common/settings.h"
-#include "engine/pending_engine.h"
-#include "engine/things.h"
-#include "services/archive.h"
-#include "services/definition_tables.h"
 #include "services/sound.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/engine/thing_world.h"
+#include "tests/support/packed_archive.h"
 
 namespace {
 
@@ -81,7 +76,7 @@ Tdef gSavedTdefs[MAX_TDEFS];
 Tact gSavedTacts[MAX_TDEFS];
 LinkDef gSavedLinkDefs[MAX_LINK_DEFS];
 
-class ThingDeath : public ::testing::Test
+class ThingDeath : public ThingWorld
 {
 protected:
     void SetUp () override
@@ -90,25 +85,13 @@ protected:
         memcpy (gSavedTdefs, gTdefs, sizeof gTdefs);
         memcpy (gSavedTacts, gTacts, sizeof gTacts);
         memcpy (gSavedLinkDefs, gLinkDefs, sizeof gLinkDefs);
-        memset (gActs, 0, sizeof gActs);
-        memset (gTdefs, 0, sizeof gTdefs);
-        memset (gTacts, 0, sizeof gTacts);
+        ThingWorld::SetUp ();
         memset (gLinkDefs, 0, sizeof gLinkDefs);
         memset (gScriptEntries, 0, sizeof gScriptEntries);
-        memset (gThings, 0, sizeof gThings);
-        memset (gThingBusy, 0, sizeof gThingBusy);
-        memset (gCycleVars, 0, sizeof gCycleVars);
-        for (Thing &thing : gThings)
-            thing.state = -1;
         for (Circle &circle : gCircles)
             circle.timer = -1;
-        gThingHighWater = 64;
-        gThingsChanged = 0;
-        gBossThing = -1;
         gScrollSpeed = 0.8f;
         gPlayerX = 0.0f;
-        gTransitionType = 0;
-        gFrameParity = 0;
 
         gEvents.clear ();
         gOnScriptRow = nullptr;
@@ -130,6 +113,7 @@ protected:
 
     void TearDown () override
     {
+        ThingWorld::TearDown ();
         gApplyCancelModeKillHook = nullptr;
         gStartMoveHook = nullptr;
         gTriggerExplosionHook = nullptr;
@@ -142,7 +126,6 @@ protected:
         clearSoundCooldowns ();
         gPlaySampleHook = mOldPlaySample;
         gSoundVolume = mOldVolume;
-        memset (gThingBusy, 0, sizeof gThingBusy);
         memcpy (gActs, gSavedActs, sizeof gActs);
         memcpy (gTdefs, gSavedTdefs, sizeof gTdefs);
         memcpy (gTacts, gSavedTacts, sizeof gTacts);
@@ -901,14 +884,7 @@ TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
 // enters, is killed, plays its explosion act and frees its slot.
 TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
 {
-    ScratchDir dir;
-    {
-        ScopedCurrentDir here (dir.path ());
-        openMainDataFile (QIV_SAMPLE_ARCHIVE);
-        gGameMode = 0;
-        loadGameDefinitions ();
-        closeMainDataFile ();
-    }
+    loadSampleDefinitions ();
     giveSample (17);
     int slot = allocThing ();
     ASSERT_EQ (slot, 1);

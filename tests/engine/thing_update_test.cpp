@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "common/timing.h"
-#include "services/archive.h"
-#include "services/definition_tables.h"
 #include "services/random_table.h"
 #include "tests/support/child_process.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/packed_archive.h"
 #include "tests/engine/thing_world.h"
 
 namespace {
@@ -922,13 +920,8 @@ protected:
     // load writes changes in this process.
     static void SetUpTestSuite ()
     {
-        ScratchDir dir;
-        ChildResult result = runInChild ([&] {
-            ScopedCurrentDir here (dir.path ());
-            openMainDataFile (QIV_SAMPLE_ARCHIVE);
-            gGameMode = 0;
-            loadGameDefinitions ();
-            closeMainDataFile ();
+        ChildResult result = runInChild ([] {
+            loadSampleDefinitions ();
             fwrite (gActs, sizeof gActs, 1, stdout);
             fwrite (gTdefs, sizeof gTdefs, 1, stdout);
             fwrite (gTacts, sizeof gTacts, 1, stdout);

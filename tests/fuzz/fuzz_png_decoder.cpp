@@ -5,26 +5,12 @@
 #include <cstdio>
 
 #include "services/png_decoder.h"
-
-namespace {
-
-void setUpOnce ()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    install_allegro (SYSTEM_NONE, &errno, atexit);
-}
-
-}
+#include "tests/fuzz/fuzz_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
-    setUpOnce ();
-    if (size == 0)
-        return 0;
-    FILE *stream = fmemopen ((void *) data, size, "rb");
+    installAllegroOnce ();
+    FILE *stream = openInputStream (data, size);
     if (!stream)
         return 0;
     PALETTE palette;
@@ -42,9 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
                 __builtin_trap ();
         destroy_bitmap (bitmap);
     }
-    // The stream stays open and usable.
-    if (fseek (stream, 0, SEEK_SET) != 0 || fgetc (stream) != data[0])
-        __builtin_trap ();
-    fclose (stream);
+    closeUsableStream (stream, data);
     return 0;
 }

@@ -5,26 +5,12 @@
 #include <cstdio>
 
 #include "services/wav_decoder.h"
-
-namespace {
-
-void setUpOnce ()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    install_allegro (SYSTEM_NONE, &errno, atexit);
-}
-
-}
+#include "tests/fuzz/fuzz_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 {
-    setUpOnce ();
-    if (size == 0)
-        return 0;
-    FILE *stream = fmemopen ((void *) data, size, "rb");
+    installAllegroOnce ();
+    FILE *stream = openInputStream (data, size);
     if (!stream)
         return 0;
     SAMPLE *sample = loadWavFromStream (stream);
@@ -40,8 +26,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
             sum += ((const unsigned char *) sample->data)[i];
         destroy_sample (sample);
     }
-    if (fseek (stream, 0, SEEK_SET) != 0 || fgetc (stream) != data[0])
-        __builtin_trap ();
-    fclose (stream);
+    closeUsableStream (stream, data);
     return 0;
 }

@@ -163,6 +163,14 @@ TEST (ObjectName, isTheLastPathComponentCutTo31Characters)
     EXPECT_STREQ (get_filename ("png/system/pause.png"), makeObjectName ("png/system/pause.png"));
 }
 
+TEST (ObjectName, aNameMadeFromTheSharedBufferItselfIsKept)
+{
+    makeObjectName ("a/bcdefgh.png");
+    EXPECT_STREQ (makeObjectName (gObjectName), "bcdefgh.png");
+    snprintf (gObjectName, sizeof gObjectName, "%s", "dir/inner.png");
+    EXPECT_STREQ (makeObjectName (gObjectName), "inner.png");
+}
+
 TEST_F (ArchiveTest, patchPicturesReplaceMainOnesButTablesComeFromTheMainArchive)
 {
     std::string main = buildArchive ({{"sprite.dat", "main list{->:"}, {"pause.png", "MAINPNG"}, {"logo.png", "LOGO"}});

@@ -11,44 +11,9 @@
 
 #include "common/pictures.h"
 #include "services/blitters.h"
+#include "tests/support/pictures.h"
 
 namespace {
-
-using BitmapPtr = std::unique_ptr<BITMAP, void (*) (BITMAP *)>;
-
-BitmapPtr makeBitmap (int w, int h)
-{
-    BitmapPtr bmp (create_bitmap_ex (8, w, h), destroy_bitmap);
-    clear_to_color (bmp.get (), 0);
-    return bmp;
-}
-
-// Random pixels, about `zeroPercent` of them transparent.
-void fillNoise (BITMAP *bmp, std::mt19937 &rng, int zeroPercent)
-{
-    std::uniform_int_distribution<int> percent (0, 99);
-    std::uniform_int_distribution<int> colour (1, 255);
-    for (int y = 0; y < bmp->h; y++)
-        for (int x = 0; x < bmp->w; x++)
-            bmp->line[y][x] = percent (rng) < zeroPercent ? 0 : colour (rng);
-}
-
-BitmapPtr cloneBitmap (BITMAP *source)
-{
-    BitmapPtr copy = makeBitmap (source->w, source->h);
-    blit (source, copy.get (), 0, 0, 0, 0, source->w, source->h);
-    return copy;
-}
-
-// The first differing pixel as "x,y", or "" when the bitmaps are equal.
-std::string firstDifference (BITMAP *a, BITMAP *b)
-{
-    for (int y = 0; y < a->h; y++)
-        for (int x = 0; x < a->w; x++)
-            if (a->line[y][x] != b->line[y][x])
-                return std::to_string (x) + "," + std::to_string (y);
-    return "";
-}
 
 void setWholeClip (BITMAP *bmp)
 {
@@ -411,8 +376,8 @@ void expectSameAsPutpixel (PixelOperation ours, int mode, bool insideOnly)
     BitmapPtr mineParent = makeBitmap (20, 16);
     fillNoise (mineParent.get (), rng, 20);
     BitmapPtr libraryParent = cloneBitmap (mineParent.get ());
-    BitmapPtr mine (create_sub_bitmap (mineParent.get (), 2, 2, 16, 12), destroy_bitmap);
-    BitmapPtr library (create_sub_bitmap (libraryParent.get (), 2, 2, 16, 12), destroy_bitmap);
+    BitmapPtr mine (create_sub_bitmap (mineParent.get (), 2, 2, 16, 12));
+    BitmapPtr library (create_sub_bitmap (libraryParent.get (), 2, 2, 16, 12));
     const int colours[] = { 0, 1, 128, 255, 300, -1 };
     for (int colour : colours)
         for (const auto &at : PIXEL_POINTS)

@@ -5,31 +5,16 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
-#include <memory>
-#include <sstream>
 #include <string>
 
 #include "services/circles.h"
+#include "tests/support/pictures.h"
 
 namespace {
-
-struct BitmapDeleter
-{
-    void operator() (BITMAP *bmp) const { destroy_bitmap (bmp); }
-};
-using Bitmap = std::unique_ptr<BITMAP, BitmapDeleter>;
 
 constexpr int WIDTH = 280;
 constexpr int HEIGHT = 300;
 constexpr int COLOUR = 77;
-
-Bitmap makeBitmap (int w, int h, int colour)
-{
-    Bitmap bmp (create_bitmap_ex (8, w, h));
-    clear_to_color (bmp.get (), colour);
-    return bmp;
-}
 
 // A patterned background, painted once and copied for every case.
 void paintBackground (BITMAP *bmp)
@@ -43,21 +28,6 @@ void paintBackground (BITMAP *bmp)
                 pattern->line[j][i] = (i * 7 + j * 3) & 0xFF;
     }
     blit (pattern, bmp, 0, 0, 0, 0, bmp->w, bmp->h);
-}
-
-std::string firstDifference (const BITMAP *a, const BITMAP *b)
-{
-    for (int j = 0; j < a->h; j++)
-        if (memcmp (a->line[j], b->line[j], a->w) != 0)
-            for (int i = 0; i < a->w; i++)
-                if (a->line[j][i] != b->line[j][i])
-                {
-                    std::ostringstream out;
-                    out << "pixel (" << i << ", " << j << "): " << (int) a->line[j][i] << " against "
-                        << (int) b->line[j][i];
-                    return out.str ();
-                }
-    return "";
 }
 
 // A map whose entries tell the drawn colour and the old pixel apart.
@@ -101,8 +71,8 @@ const int kModes[] = { DRAW_MODE_SOLID, DRAW_MODE_TRANS };
 
 TEST_F (Circles, outlineEqualsTheLibraryCircleForRadiiUpTo150)
 {
-    Bitmap expected = makeBitmap (WIDTH, HEIGHT, 0);
-    Bitmap actual = makeBitmap (WIDTH, HEIGHT, 0);
+    BitmapPtr expected = makeBitmap (WIDTH, HEIGHT, 0);
+    BitmapPtr actual = makeBitmap (WIDTH, HEIGHT, 0);
     for (int mode : kModes)
         for (const auto &centre : kCentres)
             for (int radius = 1; radius <= 150; radius++)
@@ -123,9 +93,9 @@ TEST_F (Circles, outlineEqualsTheLibraryCircleForRadiiUpTo150)
 // circlefill with the rightmost pixel of every row it draws put back.
 void libraryDiscLessLastPixels (BITMAP *bmp, int x, int y, int radius, int mode)
 {
-    Bitmap mask = makeBitmap (bmp->w, bmp->h, 0);
+    BitmapPtr mask = makeBitmap (bmp->w, bmp->h, 0);
     circlefill (mask.get (), x, y, radius, 1);
-    Bitmap before = makeBitmap (bmp->w, bmp->h, 0);
+    BitmapPtr before = makeBitmap (bmp->w, bmp->h, 0);
     blit (bmp, before.get (), 0, 0, 0, 0, bmp->w, bmp->h);
     drawing_mode (mode, nullptr, 0, 0);
     circlefill (bmp, x, y, radius, COLOUR);
@@ -141,8 +111,8 @@ void libraryDiscLessLastPixels (BITMAP *bmp, int x, int y, int radius, int mode)
 
 TEST_F (Circles, discEqualsTheLibraryDiscLessTheLastPixelOfEachRow)
 {
-    Bitmap expected = makeBitmap (WIDTH, HEIGHT, 0);
-    Bitmap actual = makeBitmap (WIDTH, HEIGHT, 0);
+    BitmapPtr expected = makeBitmap (WIDTH, HEIGHT, 0);
+    BitmapPtr actual = makeBitmap (WIDTH, HEIGHT, 0);
     for (int mode : kModes)
         for (const auto &centre : kCentres)
             for (int radius = 0; radius <= 150; radius++)
@@ -172,14 +142,14 @@ std::string drawnPixels (const BITMAP *bmp)
 
 TEST_F (Circles, discOfRadiusOneIsTwoPixelsLeftOfAndAtTheCentre)
 {
-    Bitmap bmp = makeBitmap (30, 30, 0);
+    BitmapPtr bmp = makeBitmap (30, 30, 0);
     fillCircle (bmp.get (), 10, 10, 1, COLOUR);
     EXPECT_EQ (drawnPixels (bmp.get ()), "(9, 10) (10, 10) ");
 }
 
 TEST_F (Circles, discOfRadiusThreeHasASixPixelMiddleRow)
 {
-    Bitmap bmp = makeBitmap (30, 30, 0);
+    BitmapPtr bmp = makeBitmap (30, 30, 0);
     fillCircle (bmp.get (), 10, 10, 3, COLOUR);
     std::string row;
     for (int i = 5; i <= 15; i++)
@@ -189,7 +159,7 @@ TEST_F (Circles, discOfRadiusThreeHasASixPixelMiddleRow)
 
 TEST_F (Circles, outlineOfRadiusOneIsTheFourNeighbours)
 {
-    Bitmap bmp = makeBitmap (30, 30, 0);
+    BitmapPtr bmp = makeBitmap (30, 30, 0);
     drawCircleOutline (bmp.get (), 10, 10, 1, COLOUR);
     EXPECT_EQ (drawnPixels (bmp.get ()), "(10, 9) (9, 10) (11, 10) (10, 11) ");
 }
@@ -199,7 +169,7 @@ TEST_F (Circles, radiusZeroOrBelowDrawsNothing)
     for (int mode : kModes)
         for (int radius : { 0, -1, -150, INT_MIN })
         {
-            Bitmap bmp = makeBitmap (30, 30, 0);
+            BitmapPtr bmp = makeBitmap (30, 30, 0);
             setMode (mode);
             fillCircle (bmp.get (), 10, 10, radius, COLOUR);
             drawCircleOutline (bmp.get (), 10, 10, radius, COLOUR);
@@ -214,7 +184,7 @@ TEST_F (Circles, translucentShapesBlendNoPixelTwice)
     for (int radius = 1; radius <= 150; radius++)
         for (int shape = 0; shape < 2; shape++)
         {
-            Bitmap bmp = makeBitmap (WIDTH, HEIGHT, 0);
+            BitmapPtr bmp = makeBitmap (WIDTH, HEIGHT, 0);
             setMode (DRAW_MODE_TRANS);
             if (shape == 0)
                 drawCircleOutline (bmp.get (), 140, 150, radius, COLOUR);
@@ -234,7 +204,7 @@ TEST_F (Circles, discCrossingTheRightEdgeLeavesTheLastColumnUntouched)
     for (int x : { 270, 279, 285, 300 })
         for (int mode : kModes)
         {
-            Bitmap bmp = makeBitmap (WIDTH, HEIGHT, 0);
+            BitmapPtr bmp = makeBitmap (WIDTH, HEIGHT, 0);
             setMode (mode);
             fillCircle (bmp.get (), x, 150, 40, COLOUR);
             solid_mode ();
@@ -249,13 +219,13 @@ TEST_F (Circles, discCrossingTheRightEdgeLeavesTheLastColumnUntouched)
 TEST_F (Circles, otherDrawingModesDrawNoDiscAndBlendOutlines)
 {
     color_map = &gCountMap;
-    Bitmap bmp = makeBitmap (60, 60, 0);
+    BitmapPtr bmp = makeBitmap (60, 60, 0);
     setMode (DRAW_MODE_XOR);
     fillCircle (bmp.get (), 30, 30, 10, COLOUR);
     solid_mode ();
     EXPECT_EQ (drawnPixels (bmp.get ()), "");
 
-    Bitmap expected = makeBitmap (60, 60, 0);
+    BitmapPtr expected = makeBitmap (60, 60, 0);
     setMode (DRAW_MODE_TRANS);
     circle (expected.get (), 30, 30, 10, COLOUR);
     setMode (DRAW_MODE_XOR);
@@ -271,7 +241,7 @@ TEST_F (Circles, farCentresAndHugeRadiiDrawNothingAndKeepTheClipFlag)
         for (const auto &centre : centres)
             for (int radius : { 1, 1000, INT_MAX / 4 })
             {
-                Bitmap bmp = makeBitmap (WIDTH, HEIGHT, 0);
+                BitmapPtr bmp = makeBitmap (WIDTH, HEIGHT, 0);
                 setMode (mode);
                 fillCircle (bmp.get (), centre[0], centre[1], radius, COLOUR);
                 drawCircleOutline (bmp.get (), centre[0], centre[1], radius, COLOUR);
@@ -283,7 +253,7 @@ TEST_F (Circles, farCentresAndHugeRadiiDrawNothingAndKeepTheClipFlag)
 
 TEST_F (Circles, aLargeDiscCoveringTheBitmapFillsAllButTheLastColumn)
 {
-    Bitmap bmp = makeBitmap (WIDTH, HEIGHT, 0);
+    BitmapPtr bmp = makeBitmap (WIDTH, HEIGHT, 0);
     fillCircle (bmp.get (), 140, 150, 100000, COLOUR);
     for (int j = 0; j < HEIGHT; j++)
         for (int i = 0; i < WIDTH; i++)

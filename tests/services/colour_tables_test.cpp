@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <random>
 
 #include "common/screen.h"
 #include "services/colour_tables.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -16,16 +16,9 @@ namespace {
 // taken (see darkenFixtureTakesEverySearchPath).
 void makeFixturePalette (RGB *palette)
 {
-    std::mt19937 rng (20240607u);
-    for (int k = 1; k < 256; k++)
-    {
-        palette[k].r = rng () % 64;
-        palette[k].g = rng () % 64;
-        palette[k].b = rng () % 64;
-    }
+    makeRandomPalette (palette, 20240607u);
     for (int k = 0; k < 32; k++)
         palette[32 + k].r = palette[32 + k].g = palette[32 + k].b = 2 * k + 1;
-    palette[0].r = palette[0].g = palette[0].b = 0;
     palette[16].r = palette[16].g = palette[16].b = 1;
 }
 

@@ -14,6 +14,7 @@
 #include "services/definition_tables.h"
 #include "services/text_tables.h"
 #include "tests/support/child_process.h"
+#include "tests/support/packed_archive.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -467,7 +468,7 @@ TEST_F (DefinitionLoad, massacreStrengthensEachChosenSetOnce)
         {0, 1, {6, -6, 30}},
         {1, 0, {6, -6, 30}},
         {0, 0, {6, -10, 30}},
-        {2, 9, {10, -10, 20}},    // 9 is no slot: skipped
+        {2, 9, {10, -10, 30}},    // only the reloaded sets 0 and 1 change: no build-up
         {-1, 1, {10, -6, 30}},
     };
     gGameMode = 3;
@@ -531,14 +532,7 @@ TEST_F (DefinitionLoad, aMissingTableStopsWithFileError200)
 
 TEST_F (DefinitionLoad, theSampleArchiveLoads)
 {
-    ScratchDir dir;
-    {
-        ScopedCurrentDir here (dir.path ());
-        openMainDataFile (QIV_SAMPLE_ARCHIVE);
-        gGameMode = 0;
-        loadGameDefinitions ();
-        closeMainDataFile ();
-    }
+    loadSampleDefinitions ();
     EXPECT_EQ (gPlayDefs[0].words[0], 250);
     EXPECT_EQ (gMainShotTypeA, 20);
     EXPECT_EQ (gItemTypes[0], 30);

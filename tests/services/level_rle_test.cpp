@@ -12,34 +12,11 @@
 #include "common/settings.h"
 #include "services/blitters.h"
 #include "services/colour_tables.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
-using BitmapPtr = std::unique_ptr<BITMAP, void (*) (BITMAP *)>;
 using RlePtr = std::unique_ptr<RLE_SPRITE, void (*) (RLE_SPRITE *)>;
-
-BitmapPtr makeBitmap (int w, int h, int depth = 8)
-{
-    BitmapPtr bmp (create_bitmap_ex (depth, w, h), destroy_bitmap);
-    clear_to_color (bmp.get (), 0);
-    return bmp;
-}
-
-BitmapPtr cloneBitmap (BITMAP *source)
-{
-    BitmapPtr copy = makeBitmap (source->w, source->h);
-    blit (source, copy.get (), 0, 0, 0, 0, source->w, source->h);
-    return copy;
-}
-
-void fillNoise (BITMAP *bmp, std::mt19937 &rng, int zeroPercent)
-{
-    std::uniform_int_distribution<int> percent (0, 99);
-    std::uniform_int_distribution<int> colour (1, 255);
-    for (int y = 0; y < bmp->h; y++)
-        for (int x = 0; x < bmp->w; x++)
-            bmp->line[y][x] = percent (rng) < zeroPercent ? 0 : colour (rng);
-}
 
 // Fills a row with alternating opaque and transparent runs of the given lengths.
 void fillRuns (BITMAP *bmp, int y, const std::vector<int> &lengths, int startOpaque)
@@ -49,14 +26,6 @@ void fillRuns (BITMAP *bmp, int y, const std::vector<int> &lengths, int startOpa
     for (size_t i = 0; x < bmp->w; i++, opaque = !opaque)
         for (int n = lengths[i % lengths.size ()]; n > 0 && x < bmp->w; n--, x++)
             bmp->line[y][x] = opaque ? 1 + (x * 37 + y) % 255 : 0;
-}
-
-bool sameBitmaps (BITMAP *a, BITMAP *b)
-{
-    for (int y = 0; y < a->h; y++)
-        if (memcmp (a->line[y], b->line[y], a->w) != 0)
-            return false;
-    return true;
 }
 
 // The sprite's header fields and `size` bytes of data equal those of the library's encoding.
@@ -139,7 +108,7 @@ TEST (LevelRle, pictureOfAnotherDepthGivesAnAllTransparentSpriteTheLibraryDraws)
     std::mt19937 rng (4);
     for (int depth : depths)
     {
-        BitmapPtr source = makeBitmap (300, 7, depth);
+        BitmapPtr source = makeBitmap (300, 7, 0, depth);
         for (int y = 0; y < 7; y++)
             for (int x = 0; x < 300; x++)
                 putpixel (source.get (), x, y, makecol_depth (depth, x % 256, y * 30, 200));
@@ -152,7 +121,7 @@ TEST (LevelRle, pictureOfAnotherDepthGivesAnAllTransparentSpriteTheLibraryDraws)
         BitmapPtr before = cloneBitmap (target.get ());
         draw_rle_sprite (target.get (), sprite.get (), 5, 5);
         draw_rle_sprite (target.get (), sprite.get (), -100, -3);
-        EXPECT_TRUE (sameBitmaps (target.get (), before.get ())) << "depth " << depth;
+        EXPECT_TRUE (samePixels (target.get (), before.get ())) << "depth " << depth;
     }
 }
 
@@ -280,7 +249,7 @@ TEST_F (LevelCorrectionTest, stageAndPictureSizeChooseTheCorrection)
         applyExpected (expected.get (), c.correction);
 
         RlePtr sprite (makeLevelRle (source.get (), c.flag), destroy_rle_sprite);
-        EXPECT_TRUE (sameBitmaps (source.get (), expected.get ())) << "the source is corrected in place";
+        EXPECT_TRUE (samePixels (source.get (), expected.get ())) << "the source is corrected in place";
         expectSameAsLibrary (sprite.get (), expected.get ());
     }
 }

@@ -17,39 +17,13 @@
 #include "services/font.h"
 #include "services/presenter.h"
 #include "services/screen_modes.h"
+#include "tests/support/memory_screen.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
 constexpr int SCREEN_MARK = 5;   // what the screen held before the frame
 constexpr int WORK_MARK = 200;   // what the double-size bitmaps held before the frame
-
-int fakeSetGfxMode (int, int w, int h, int, int)
-{
-    if (screen)
-        destroy_bitmap (screen);
-    screen = create_bitmap_ex (8, w, h);
-    return 0;
-}
-
-void makeFixturePalette (RGB *palette)
-{
-    std::mt19937 rng (77u);
-    for (int k = 1; k < 256; k++)
-    {
-        palette[k].r = rng () % 64;
-        palette[k].g = rng () % 64;
-        palette[k].b = rng () % 64;
-    }
-    palette[0].r = palette[0].g = palette[0].b = 0;
-}
-
-// Random colours with about one pixel in eight transparent.
-void fillRandom (BITMAP *bitmap, std::mt19937 &rng)
-{
-    for (int y = 0; y < bitmap->h; y++)
-        for (int x = 0; x < bitmap->w; x++)
-            bitmap->line[y][x] = rng () % 8 == 0 ? 0 : 1 + rng () % 255;
-}
 
 BITMAP *copyOf (BITMAP *bitmap)
 {
@@ -152,13 +126,13 @@ class PresenterTest : public ::testing::Test
 protected:
     static void SetUpTestSuite ()
     {
-        makeFixturePalette (gGamePalette);
+        makeRandomPalette (gGamePalette, 77u);
         buildStartupColourMaps ();
     }
 
     void SetUp () override
     {
-        gSetGfxModeHook = fakeSetGfxMode;
+        gSetGfxModeHook = setMemoryScreen;
         gBackBuffer = create_bitmap_ex (8, 280, 300);
         gSidebar = create_bitmap_ex (8, 60, 300);
         gPlayfieldWidth = 280;

@@ -9,35 +9,22 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "services/rotated_sprites.h"
 #include "services/saturate.h"
+#include "tests/support/pictures.h"
 
 namespace {
-
-struct BitmapDeleter
-{
-    void operator() (BITMAP *bmp) const { destroy_bitmap (bmp); }
-};
-using Bitmap = std::unique_ptr<BITMAP, BitmapDeleter>;
 
 constexpr int TURN = 256 << 16;
 constexpr int ONE = 0x10000;
 
-Bitmap makeBitmap (int w, int h, int colour)
-{
-    Bitmap bmp (create_bitmap_ex (8, w, h));
-    clear_to_color (bmp.get (), colour);
-    return bmp;
-}
-
 // A sprite of varied colours; `holes` leaves every seventh pixel at 0.
-Bitmap makeSprite (int w, int h, bool holes)
+BitmapPtr makeSprite (int w, int h, bool holes)
 {
-    Bitmap bmp = makeBitmap (w, h, 0);
+    BitmapPtr bmp = makeBitmap (w, h, 0);
     for (int j = 0; j < h; j++)
         for (int i = 0; i < w; i++)
         {
@@ -53,21 +40,6 @@ void paintBackground (BITMAP *bmp)
     for (int j = 0; j < bmp->h; j++)
         for (int i = 0; i < bmp->w; i++)
             bmp->line[j][i] = 201 + (i + 3 * j) % 50;
-}
-
-// The first differing pixel, or an empty string when the bitmaps agree.
-std::string firstDifference (const BITMAP *a, const BITMAP *b)
-{
-    for (int j = 0; j < a->h; j++)
-        for (int i = 0; i < a->w; i++)
-            if (a->line[j][i] != b->line[j][i])
-            {
-                std::ostringstream out;
-                out << "pixel (" << i << ", " << j << "): " << (int) a->line[j][i] << " against "
-                    << (int) b->line[j][i];
-                return out.str ();
-            }
-    return "";
 }
 
 int countNonZero (const BITMAP *bmp)
@@ -127,9 +99,9 @@ TEST (RotatedSprite, equalsTheLibraryRotationForTheTableOfPlacements)
     for (const RotationCase &c : kLibraryCases)
     {
         SCOPED_TRACE (describe (c));
-        Bitmap sprite = makeSprite (c.w, c.h, true);
-        Bitmap expected = makeBitmap (280, 300, 0);
-        Bitmap actual = makeBitmap (280, 300, 0);
+        BitmapPtr sprite = makeSprite (c.w, c.h, true);
+        BitmapPtr expected = makeBitmap (280, 300, 0);
+        BitmapPtr actual = makeBitmap (280, 300, 0);
         paintBackground (expected.get ());
         paintBackground (actual.get ());
         rotate_scaled_sprite (expected.get (), sprite.get (), c.x, c.y, c.angle, c.scale);
@@ -141,8 +113,8 @@ TEST (RotatedSprite, equalsTheLibraryRotationForTheTableOfPlacements)
 TEST (RotatedSprite, equalsTheLibraryRotationForRandomPlacements)
 {
     srand (1234);
-    Bitmap expected = makeBitmap (120, 90, 0);
-    Bitmap actual = makeBitmap (120, 90, 0);
+    BitmapPtr expected = makeBitmap (120, 90, 0);
+    BitmapPtr actual = makeBitmap (120, 90, 0);
     for (int n = 0; n < 3000; n++)
     {
         RotationCase c;
@@ -153,7 +125,7 @@ TEST (RotatedSprite, equalsTheLibraryRotationForRandomPlacements)
         c.angle = rand () & 0xFFFFFF;
         c.scale = 0x1000 + rand () % (4 * ONE);
         SCOPED_TRACE (describe (c));
-        Bitmap sprite = makeSprite (c.w, c.h, n % 2);
+        BitmapPtr sprite = makeSprite (c.w, c.h, n % 2);
         paintBackground (expected.get ());
         paintBackground (actual.get ());
         rotate_scaled_sprite (expected.get (), sprite.get (), c.x, c.y, c.angle, c.scale);
@@ -165,12 +137,12 @@ TEST (RotatedSprite, equalsTheLibraryRotationForRandomPlacements)
 
 TEST (RotatedSprite, anglesAreTakenByTheirLowTwentyFourBits)
 {
-    Bitmap sprite = makeSprite (20, 10, false);
-    Bitmap reference = makeBitmap (80, 80, 0);
+    BitmapPtr sprite = makeSprite (20, 10, false);
+    BitmapPtr reference = makeBitmap (80, 80, 0);
     drawRotatedSprite (reference.get (), sprite.get (), 30, 35, 40 << 16, ONE);
     for (int angle : { (40 << 16) + TURN, (40 << 16) - TURN, (40 << 16) + 100 * TURN, (40 << 16) - 120 * TURN })
     {
-        Bitmap actual = makeBitmap (80, 80, 0);
+        BitmapPtr actual = makeBitmap (80, 80, 0);
         drawRotatedSprite (actual.get (), sprite.get (), 30, 35, angle, ONE);
         EXPECT_EQ (firstDifference (actual.get (), reference.get ()), "") << "angle " << angle;
     }
@@ -286,9 +258,9 @@ TEST_F (TableRotation, drawersFollowThePlainWalkForTheTableOfPlacements)
         for (const RotationCase &c : kLibraryCases)
         {
             SCOPED_TRACE (std::string (drawer.name) + " " + describe (c));
-            Bitmap sprite = makeSprite (c.w, c.h, true);
-            Bitmap expected = makeBitmap (280, 300, 0);
-            Bitmap actual = makeBitmap (280, 300, 0);
+            BitmapPtr sprite = makeSprite (c.w, c.h, true);
+            BitmapPtr expected = makeBitmap (280, 300, 0);
+            BitmapPtr actual = makeBitmap (280, 300, 0);
             paintBackground (expected.get ());
             paintBackground (actual.get ());
             modelTableRotation (expected.get (), sprite.get (), c.x, c.y, c.angle, c.scale, drawer.blended);
@@ -301,8 +273,8 @@ TEST_F (TableRotation, drawersFollowThePlainWalkForRandomPlacements)
 {
     color_map = &gMixMap;
     srand (99);
-    Bitmap expected = makeBitmap (100, 80, 0);
-    Bitmap actual = makeBitmap (100, 80, 0);
+    BitmapPtr expected = makeBitmap (100, 80, 0);
+    BitmapPtr actual = makeBitmap (100, 80, 0);
     for (int n = 0; n < 4000; n++)
     {
         const NamedDrawer &drawer = kTableDrawers[n % 2];
@@ -314,7 +286,7 @@ TEST_F (TableRotation, drawersFollowThePlainWalkForRandomPlacements)
         c.angle = rand () & 0xFFFFFF;
         c.scale = 0x800 + rand () % (3 * ONE);
         SCOPED_TRACE (std::string (drawer.name) + " " + describe (c));
-        Bitmap sprite = makeSprite (c.w, c.h, n % 3 == 0);
+        BitmapPtr sprite = makeSprite (c.w, c.h, n % 3 == 0);
         paintBackground (expected.get ());
         paintBackground (actual.get ());
         modelTableRotation (expected.get (), sprite.get (), c.x, c.y, c.angle, c.scale, drawer.blended);
@@ -326,8 +298,8 @@ TEST_F (TableRotation, drawersFollowThePlainWalkForRandomPlacements)
 // The footprints of an opaque sprite on a blank target.
 struct Footprints
 {
-    Bitmap library;
-    Bitmap drawn;
+    BitmapPtr library;
+    BitmapPtr drawn;
 };
 
 Footprints drawFootprints (const NamedDrawer &drawer, BITMAP *sprite, const RotationCase &c)
@@ -377,7 +349,7 @@ TEST_F (TableRotation, footprintLiesInsideTheLibrarysGrownByAPixelAndCoversItsIn
         for (const RotationCase &c : kFootprintCases)
         {
             SCOPED_TRACE (std::string (drawer.name) + " " + describe (c));
-            Bitmap sprite = makeSprite (c.w, c.h, false);
+            BitmapPtr sprite = makeSprite (c.w, c.h, false);
             Footprints f = drawFootprints (drawer, sprite.get (), c);
             // The blended drawer's whole half sizes move an odd-sized sprite by
             // half a source pixel, which a scale above 1 widens.
@@ -406,12 +378,12 @@ TEST_F (TableRotation, drawnPixelsAreTheSpritesColoursInsideTheTurnedBox)
         for (const RotationCase &c : kFootprintCases)
         {
             SCOPED_TRACE (std::string (drawer.name) + " " + describe (c));
-            Bitmap sprite = makeSprite (c.w, c.h, true);
+            BitmapPtr sprite = makeSprite (c.w, c.h, true);
             bool used[256] = {};
             for (int j = 0; j < c.h; j++)
                 for (int i = 0; i < c.w; i++)
                     used[sprite->line[j][i]] = true;
-            Bitmap target = makeBitmap (280, 300, 255);
+            BitmapPtr target = makeBitmap (280, 300, 255);
             drawer.draw (target.get (), sprite.get (), c.x, c.y, c.angle, c.scale);
 
             double radians = (c.angle / 65536.0) * 2 * M_PI / 256;
@@ -438,9 +410,9 @@ TEST_F (TableRotation, drawnPixelsAreTheSpritesColoursInsideTheTurnedBox)
 // as drawn: 0 up, growing clockwise, in 256 units.
 double markDirection (Drawer draw, int angle)
 {
-    Bitmap sprite = makeBitmap (20, 20, 10);
+    BitmapPtr sprite = makeBitmap (20, 20, 10);
     rectfill (sprite.get (), 9, 1, 10, 5, 200);
-    Bitmap target = makeBitmap (80, 80, 0);
+    BitmapPtr target = makeBitmap (80, 80, 0);
     draw (target.get (), sprite.get (), 30, 30, angle, ONE);
     double sumX = 0, sumY = 0;
     int count = 0;
@@ -483,8 +455,8 @@ TEST_F (TableRotation, quarterTurnMakesA20By10SpriteStand10By20AboutItsCentre)
     for (const NamedDrawer &drawer : drawers)
     {
         SCOPED_TRACE (drawer.name);
-        Bitmap sprite = makeSprite (20, 10, false);
-        Bitmap target = makeBitmap (100, 100, 0);
+        BitmapPtr sprite = makeSprite (20, 10, false);
+        BitmapPtr target = makeBitmap (100, 100, 0);
         drawer.draw (target.get (), sprite.get (), 40, 50, 64 << 16, ONE);
         int left = 100, right = -1, top = 100, bottom = -1;
         for (int j = 0; j < 100; j++)
@@ -510,11 +482,11 @@ TEST_F (TableRotation, oddSizesKeepTheirHalfPixelOnlyInTheMaskedDrawer)
     // further left, one target pixel at this scale, and its box ends before
     // the last column is reached.
     color_map = &gShowSpriteMap;
-    Bitmap sprite = makeBitmap (5, 5, 0);
+    BitmapPtr sprite = makeBitmap (5, 5, 0);
     for (int i = 0; i < 5; i++)
         vline (sprite.get (), i, 0, 4, i + 1);
-    Bitmap small = makeBitmap (40, 40, 0);
-    Bitmap blended = makeBitmap (40, 40, 0);
+    BitmapPtr small = makeBitmap (40, 40, 0);
+    BitmapPtr blended = makeBitmap (40, 40, 0);
     drawRotatedSpriteSmall (small.get (), sprite.get (), 10, 10, 0, 2 * ONE);
     drawRotatedBlendedSprite (blended.get (), sprite.get (), 10, 10, 0, 2 * ONE);
     std::string smallRow, blendedRow;
@@ -532,8 +504,8 @@ TEST_F (TableRotation, positionsLeftOfOrAboveTheSpriteNeverWrapOntoIt)
     // Unturned, the blended drawer's first column and row sample just below
     // zero; read as a truncated quotient they would land on the sprite.
     color_map = &gShowSpriteMap;
-    Bitmap sprite = makeSprite (5, 5, false);
-    Bitmap target = makeBitmap (40, 40, 0);
+    BitmapPtr sprite = makeSprite (5, 5, false);
+    BitmapPtr target = makeBitmap (40, 40, 0);
     drawRotatedBlendedSprite (target.get (), sprite.get (), 10, 10, 0, ONE);
     for (int k = 0; k < 40; k++)
     {
@@ -549,12 +521,12 @@ TEST_F (TableRotation, aBoxWhollyOutsideTheBitmapDrawsNothing)
     const NamedDrawer drawers[] = { { "precise", drawRotatedSprite, false }, kTableDrawers[0], kTableDrawers[1] };
     const int placements[][2] = { { -60, 50 }, { 300, 50 }, { 50, -60 }, { 50, 320 }, { -1000000, -1000000 },
                                   { 1000000, 1000000 }, { INT_MIN, 0 }, { 0, INT_MAX }, { INT_MAX, INT_MIN } };
-    Bitmap sprite = makeSprite (40, 40, false);
+    BitmapPtr sprite = makeSprite (40, 40, false);
     for (const NamedDrawer &drawer : drawers)
         for (const auto &p : placements)
             for (int angle : { 0, 32 << 16, 64 << 16 })
             {
-                Bitmap target = makeBitmap (280, 300, 0);
+                BitmapPtr target = makeBitmap (280, 300, 0);
                 drawer.draw (target.get (), sprite.get (), p[0], p[1], angle, ONE);
                 EXPECT_EQ (countNonZero (target.get ()), 0) << drawer.name << " at " << p[0] << ", " << p[1];
             }
@@ -566,11 +538,11 @@ TEST_F (TableRotation, aScaleOfZeroOrBelowDrawsNothing)
 {
     color_map = &gShowSpriteMap;
     const NamedDrawer drawers[] = { { "precise", drawRotatedSprite, false }, kTableDrawers[0], kTableDrawers[1] };
-    Bitmap sprite = makeSprite (20, 20, false);
+    BitmapPtr sprite = makeSprite (20, 20, false);
     for (const NamedDrawer &drawer : drawers)
         for (int scale : { 0, -1, -ONE, -3 * ONE, INT_MIN })
         {
-            Bitmap target = makeBitmap (100, 100, 0);
+            BitmapPtr target = makeBitmap (100, 100, 0);
             drawer.draw (target.get (), sprite.get (), 40, 40, 30 << 16, scale);
             EXPECT_EQ (countNonZero (target.get ()), 0) << drawer.name << " scale " << scale;
         }
@@ -581,7 +553,7 @@ TEST_F (TableRotation, nonFiniteAndHugeAnglesAndScalesStayInsideTheBitmap)
     color_map = &gShowSpriteMap;
     const NamedDrawer drawers[] = { { "precise", drawRotatedSprite, false }, kTableDrawers[0], kTableDrawers[1] };
     const double values[] = { NAN, INFINITY, -INFINITY, 1e300, -1e300, 4.0e9, 123456.0, 1.0 / 65536 };
-    Bitmap sprite = makeSprite (24, 12, true);
+    BitmapPtr sprite = makeSprite (24, 12, true);
     for (const NamedDrawer &drawer : drawers)
         for (double angle : values)
             for (double scale : values)
@@ -590,7 +562,7 @@ TEST_F (TableRotation, nonFiniteAndHugeAnglesAndScalesStayInsideTheBitmap)
                     // The callers' conversion of their float angles and scales.
                     int fixedAngle = saturateToInt (angle * 65536.0) & 0xFFFFFF;
                     int fixedScale = saturateToInt (scale * 65536.0);
-                    Bitmap target = makeBitmap (120, 90, 255);
+                    BitmapPtr target = makeBitmap (120, 90, 255);
                     drawer.draw (target.get (), sprite.get (), x, 40, fixedAngle, fixedScale);
                     for (int j = 0; j < 90; j++)
                         for (int i = 0; i < 120; i++)
@@ -606,12 +578,12 @@ TEST_F (TableRotation, hugeScalesFillTheBitmapWithSpriteColours)
 {
     color_map = &gShowSpriteMap;
     const NamedDrawer drawers[] = { { "precise", drawRotatedSprite, false }, kTableDrawers[0], kTableDrawers[1] };
-    Bitmap sprite = makeSprite (8, 8, false);
+    BitmapPtr sprite = makeSprite (8, 8, false);
     for (const NamedDrawer &drawer : drawers)
         for (int scale : { 500 * ONE, 3000 * ONE })
         {
             SCOPED_TRACE (std::string (drawer.name) + " scale " + std::to_string (scale));
-            Bitmap target = makeBitmap (60, 50, 0);
+            BitmapPtr target = makeBitmap (60, 50, 0);
             drawer.draw (target.get (), sprite.get (), -30, -20, 0, scale);
             for (int j = 0; j < 50; j++)
                 for (int i = 0; i < 60; i++)
@@ -623,12 +595,12 @@ TEST_F (TableRotation, spritesTooWideForSixteenDotSixteenPositionsDrawNothing)
 {
     color_map = &gShowSpriteMap;
     const NamedDrawer drawers[] = { { "precise", drawRotatedSprite, false }, kTableDrawers[0], kTableDrawers[1] };
-    Bitmap wide = makeBitmap (32768, 2, 9);
-    Bitmap tall = makeBitmap (2, 32768, 9);
+    BitmapPtr wide = makeBitmap (32768, 2, 9);
+    BitmapPtr tall = makeBitmap (2, 32768, 9);
     for (const NamedDrawer &drawer : drawers)
         for (BITMAP *sprite : { wide.get (), tall.get () })
         {
-            Bitmap target = makeBitmap (100, 100, 0);
+            BitmapPtr target = makeBitmap (100, 100, 0);
             drawer.draw (target.get (), sprite, -16000, -16000, 32 << 16, ONE);
             EXPECT_EQ (countNonZero (target.get ()), 0) << drawer.name;
         }
@@ -652,7 +624,7 @@ void writePgm (const std::string &path, const BITMAP *bmp)
 }
 
 // Reads a PGM written by writePgm; an empty bitmap pointer when unreadable.
-Bitmap readPgm (const std::string &path)
+BitmapPtr readPgm (const std::string &path)
 {
     std::ifstream in (path, std::ios::binary);
     std::string magic;
@@ -660,11 +632,11 @@ Bitmap readPgm (const std::string &path)
     in >> magic >> w >> h >> depth;
     in.get ();
     if (!in || magic != "P5" || depth != 255 || w <= 0 || h <= 0 || w > 4096 || h > 4096)
-        return Bitmap ();
-    Bitmap bmp = makeBitmap (w, h, 0);
+        return BitmapPtr ();
+    BitmapPtr bmp = makeBitmap (w, h, 0);
     for (int j = 0; j < h; j++)
         in.read (reinterpret_cast<char *> (bmp->line[j]), w);
-    return in ? std::move (bmp) : Bitmap ();
+    return in ? std::move (bmp) : BitmapPtr ();
 }
 
 struct GoldenCase
@@ -689,14 +661,14 @@ TEST_F (TableRotation, drawersReproduceTheFrozenPictures)
     for (const GoldenCase &g : kGoldenCases)
     {
         SCOPED_TRACE (g.name);
-        Bitmap sprite = makeSprite (g.w, g.h, true);
-        Bitmap target = makeBitmap (64, 64, 0);
+        BitmapPtr sprite = makeSprite (g.w, g.h, true);
+        BitmapPtr target = makeBitmap (64, 64, 0);
         paintBackground (target.get ());
         (g.blended ? drawRotatedBlendedSprite : drawRotatedSpriteSmall) (target.get (), sprite.get (), g.x, g.y,
                                                                           g.angle, g.scale);
         if (write)
             writePgm (goldenPath (g.name), target.get ());
-        Bitmap golden = readPgm (goldenPath (g.name));
+        BitmapPtr golden = readPgm (goldenPath (g.name));
         ASSERT_TRUE (golden) << "missing " << goldenPath (g.name);
         ASSERT_EQ (golden->w, 64);
         ASSERT_EQ (golden->h, 64);

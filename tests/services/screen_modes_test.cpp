@@ -21,6 +21,7 @@
 #include "services/presenter.h"
 #include "services/screen_modes.h"
 #include "tests/support/child_process.h"
+#include "tests/support/pictures.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -461,16 +462,14 @@ public:
         }
         BITMAP *swatch = create_bitmap_ex (8, 16, 16);
         clear_to_color (swatch, 1);
-        mSource.write ("png/system/pal01.png", "");
-        EXPECT_EQ (save_png (mSource.file ("png/system/pal01.png").c_str (), swatch, palette), 0);
+        EXPECT_EQ (savePngInto (mSource, "png/system/pal01.png", swatch, palette), 0);
         destroy_bitmap (swatch);
 
         BITMAP *panel = create_bitmap_ex (8, 60, 300);
         for (int y = 0; y < 300; y++)
             for (int x = 0; x < 60; x++)
                 putpixel (panel, x, y, (x + y) % 256);
-        mSource.write ("png/sidebar/sidebar_test.png", "");
-        EXPECT_EQ (save_png (mSource.file ("png/sidebar/sidebar_test.png").c_str (), panel, palette), 0);
+        EXPECT_EQ (savePngInto (mSource, "png/sidebar/sidebar_test.png", panel, palette), 0);
         destroy_bitmap (panel);
 
         mSource.write ("png/system/bad.png", "not a picture at all");

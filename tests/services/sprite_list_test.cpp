@@ -2,13 +2,10 @@
 // own drawing and colour search, and the list rules on packed archives.
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <loadpng.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 #include <utility>
@@ -21,20 +18,12 @@
 #include "services/colour_tables.h"
 #include "services/sprite_list.h"
 #include "tests/support/child_process.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/packed_archive.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
-using BitmapPtr = std::unique_ptr<BITMAP, void (*) (BITMAP *)>;
-
 constexpr int FLASH = 512;
-
-BitmapPtr makeBitmap (int w, int h, int colour = 0)
-{
-    BitmapPtr bitmap (create_bitmap_ex (8, w, h), destroy_bitmap);
-    clear_to_color (bitmap.get (), colour);
-    return bitmap;
-}
 
 // Every colour in turn, 0 included, row after row.
 BitmapPtr makeAllColoursPicture (int w, int h)
@@ -58,23 +47,6 @@ BitmapPtr makeNoisePicture (int w, int h, unsigned seed)
     for (int i = 0; i < 5; i++)
         picture->line[(i * 3) % h][(i * 7) % w] = replaced[i];
     return picture;
-}
-
-BitmapPtr copyOf (BITMAP *source)
-{
-    BitmapPtr copy = makeBitmap (source->w, source->h);
-    blit (source, copy.get (), 0, 0, 0, 0, source->w, source->h);
-    return copy;
-}
-
-bool samePixels (BITMAP *a, BITMAP *b)
-{
-    if (a->w != b->w || a->h != b->h)
-        return false;
-    for (int y = 0; y < a->h; y++)
-        if (memcmp (a->line[y], b->line[y], a->w) != 0)
-            return false;
-    return true;
 }
 
 BitmapPtr drawnRle (RLE_SPRITE *sprite)
@@ -111,20 +83,13 @@ int stage10IsBlue (int p)
 // Random colours, with a run of blue-free dark reds for the stage 10 recolour.
 void makeFixturePalette (RGB *palette)
 {
-    std::mt19937 rng (70061u);
-    for (int k = 1; k < 256; k++)
-    {
-        palette[k].r = rng () % 64;
-        palette[k].g = rng () % 64;
-        palette[k].b = rng () % 64;
-    }
+    makeRandomPalette (palette, 70061u);
     for (int k = 180; k < 200; k++)
     {
         palette[k].r = (k * 3) % 21;
         palette[k].g = (k * 7) % 64;
         palette[k].b = 0;
     }
-    palette[0].r = palette[0].g = palette[0].b = 0;
 }
 
 SpriteListEntry entryOf (int type, const char *name)
@@ -164,7 +129,7 @@ protected:
     {
         if (gThingSprites[slot])
             destroy_bitmap (gThingSprites[slot]);
-        gThingSprites[slot] = copyOf (picture).release ();
+        gThingSprites[slot] = cloneBitmap (picture).release ();
         SpriteListEntry entry = entryOf (type, name);
         prepareSprite (slot, &entry);
     }
@@ -520,43 +485,13 @@ TEST (SpriteListLine, readsTheIdTypeAndNameOfEachLine)
 }
 
 // Sprite lists and pictures packed into a main archive by the real packer.
-class SpriteArchiveTest : public SpriteListTest
+class SpriteArchiveTest : public SpriteListTest, protected PackedMainArchive
 {
 protected:
-    void SetUp () override
-    {
-        SpriteListTest::SetUp ();
-        mCurrent = std::make_unique<ScopedCurrentDir> (mWork.path ());
-    }
-
-    void TearDown () override
-    {
-        closeMainDataFile ();
-        closePatchDataFile ();
-        mCurrent.reset ();
-        SpriteListTest::TearDown ();
-    }
-
-    void addPicture (const std::string &name, BITMAP *picture)
-    {
-        mSource.write ("png/" + name, "");
-        ASSERT_EQ (save_png (mSource.file ("png/" + name).c_str (), picture, gGamePalette), 0);
-    }
-
     void addText (const std::string &name, const std::string &text)
     {
         mSource.write ("data/" + name, text);
     }
-
-    void openArchive ()
-    {
-        ASSERT_EQ (packArchive (mWork.file ("main.dat"), mSource.path ()), 0);
-        openMainDataFile ("main.dat");
-    }
-
-    ScratchDir mSource;
-    ScratchDir mWork;
-    std::unique_ptr<ScopedCurrentDir> mCurrent;
 };
 
 // What a child leaves in the ID table, reported as it exits.

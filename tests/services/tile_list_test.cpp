@@ -2,12 +2,9 @@
 // "*blank*", the blanked level pictures, and freeing images exactly once.
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <loadpng.h>
 
 #include <cstdio>
-#include <cstring>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 
@@ -18,18 +15,10 @@
 #include "services/colour_tables.h"
 #include "services/tile_list.h"
 #include "tests/support/child_process.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/support/packed_archive.h"
+#include "tests/support/pictures.h"
 
 namespace {
-
-using BitmapPtr = std::unique_ptr<BITMAP, void (*) (BITMAP *)>;
-
-BitmapPtr makeBitmap (int w, int h)
-{
-    BitmapPtr bitmap (create_bitmap_ex (8, w, h), destroy_bitmap);
-    clear_to_color (bitmap.get (), 0);
-    return bitmap;
-}
 
 BitmapPtr makeNoisePicture (int w, int h, unsigned seed)
 {
@@ -39,16 +28,6 @@ BitmapPtr makeNoisePicture (int w, int h, unsigned seed)
         for (int x = 0; x < w; x++)
             picture->line[y][x] = rng () % 3 == 0 ? 0 : (unsigned char) (1 + rng () % 255);
     return picture;
-}
-
-bool samePixels (BITMAP *a, BITMAP *b)
-{
-    if (a->w != b->w || a->h != b->h)
-        return false;
-    for (int y = 0; y < a->h; y++)
-        if (memcmp (a->line[y], b->line[y], a->w) != 0)
-            return false;
-    return true;
 }
 
 // The tile image drawn back into a bitmap of its size.
@@ -62,24 +41,12 @@ bool tileShows (int row, BITMAP *picture)
     return samePixels (canvas.get (), picture);
 }
 
-void makeFixturePalette (RGB *palette)
-{
-    std::mt19937 rng (4107u);
-    for (int k = 1; k < 256; k++)
-    {
-        palette[k].r = rng () % 64;
-        palette[k].g = rng () % 64;
-        palette[k].b = rng () % 64;
-    }
-    palette[0].r = palette[0].g = palette[0].b = 0;
-}
-
-class TileListTest : public ::testing::Test
+class TileListTest : public ::testing::Test, protected PackedMainArchive
 {
 protected:
     static void SetUpTestSuite ()
     {
-        makeFixturePalette (gGamePalette);
+        makeRandomPalette (gGamePalette, 4107u);
         buildStartupColourMaps ();
     }
 
@@ -88,22 +55,12 @@ protected:
         mSavedStage = gStageIndex;
         gStageIndex = 0;
         clearTileRows ();
-        mCurrent = std::make_unique<ScopedCurrentDir> (mWork.path ());
     }
 
     void TearDown () override
     {
         clearTileRows ();
-        closeMainDataFile ();
-        closePatchDataFile ();
-        mCurrent.reset ();
         gStageIndex = mSavedStage;
-    }
-
-    void addPicture (const std::string &name, BITMAP *picture)
-    {
-        mSource.write ("png/" + name, "");
-        ASSERT_EQ (save_png (mSource.file ("png/" + name).c_str (), picture, gGamePalette), 0);
     }
 
     void addText (const std::string &name, const std::string &text)
@@ -111,16 +68,7 @@ protected:
         mSource.write ("level/" + name, text);
     }
 
-    void openArchive ()
-    {
-        ASSERT_EQ (packArchive (mWork.file ("main.dat"), mSource.path ()), 0);
-        openMainDataFile ("main.dat");
-    }
-
     int mSavedStage = 0;
-    ScratchDir mSource;
-    ScratchDir mWork;
-    std::unique_ptr<ScopedCurrentDir> mCurrent;
 };
 
 void expectRow (int row, int next, int delay, int mode)

@@ -61,9 +61,9 @@ ChildResult finish (pid_t pid, int outFd, int errFd, int timeoutSeconds)
     return result;
 }
 
-}
-
-ChildResult runInChild (const std::function<void ()> &fn)
+// Forks with the child's standard output and error piped back; `body` runs
+// in the child and ends it.
+ChildResult runForked (const std::function<void ()> &body, int timeoutSeconds)
 {
     int outPipe[2], errPipe[2];
     if (pipe (outPipe) != 0 || pipe (errPipe) != 0)
@@ -77,46 +77,45 @@ ChildResult runInChild (const std::function<void ()> &fn)
         dup2 (errPipe[1], 2);
         close (outPipe[0]);
         close (errPipe[0]);
-        fn ();
-        fflush (stdout);
-        fflush (stderr);
-        _exit (0);
-    }
-    close (outPipe[1]);
-    close (errPipe[1]);
-    return finish (pid, outPipe[0], errPipe[0], 60);
-}
-
-ChildResult runProgram (const std::vector<std::string> &argv, const std::string &workDir,
-                        const std::vector<std::string> &extraEnv, int timeoutSeconds)
-{
-    int outPipe[2], errPipe[2];
-    if (pipe (outPipe) != 0 || pipe (errPipe) != 0)
-        abort ();
-    fflush (stdout);
-    fflush (stderr);
-    pid_t pid = fork ();
-    if (pid == 0)
-    {
-        dup2 (outPipe[1], 1);
-        dup2 (errPipe[1], 2);
-        close (outPipe[0]);
-        close (errPipe[0]);
-        int devNull = open ("/dev/null", O_RDONLY);
-        if (devNull >= 0)
-            dup2 (devNull, 0);
-        if (chdir (workDir.c_str ()) != 0)
-            _exit (127);
-        for (const auto &entry : extraEnv)
-            putenv (strdup (entry.c_str ()));
-        std::vector<char *> args;
-        for (const auto &arg : argv)
-            args.push_back (const_cast<char *> (arg.c_str ()));
-        args.push_back (nullptr);
-        execv (args[0], args.data ());
+        body ();
         _exit (127);
     }
     close (outPipe[1]);
     close (errPipe[1]);
     return finish (pid, outPipe[0], errPipe[0], timeoutSeconds);
+}
+
+}
+
+ChildResult runInChild (const std::function<void ()> &fn)
+{
+    return runForked (
+        [&fn] {
+            fn ();
+            fflush (stdout);
+            fflush (stderr);
+            _exit (0);
+        },
+        60);
+}
+
+ChildResult runProgram (const std::vector<std::string> &argv, const std::string &workDir,
+                        const std::vector<std::string> &extraEnv, int timeoutSeconds)
+{
+    return runForked (
+        [&] {
+            int devNull = open ("/dev/null", O_RDONLY);
+            if (devNull >= 0)
+                dup2 (devNull, 0);
+            if (chdir (workDir.c_str ()) != 0)
+                _exit (127);
+            for (const auto &entry : extraEnv)
+                putenv (strdup (entry.c_str ()));
+            std::vector<char *> args;
+            for (const auto &arg : argv)
+                args.push_back (const_cast<char *> (arg.c_str ()));
+            args.push_back (nullptr);
+            execv (args[0], args.data ());
+        },
+        timeoutSeconds);
 }
