@@ -133,9 +133,13 @@ struct DrawListEntry
 
 extern Thing gThings[MAX_THINGS];
 // Non-zero while the slot's own code runs (firing, dying, being killed or
-// destroyed, its death row): allocators skip it and a second kill or destroy
-// leaves it alone. Kept outside Thing so records stay plain byte copies.
+// destroyed, its death row): allocators skip it and a second kill leaves it
+// alone. A destroy asked for meanwhile is held as THING_DESTROY_PENDING and
+// carried out when the outermost mark is released. Outside Thing so records
+// stay plain byte copies.
 extern uint8_t gThingBusy[MAX_THINGS];
+constexpr uint8_t THING_BUSY = 1;
+constexpr uint8_t THING_DESTROY_PENDING = 2;
 extern int gThingHighWater;
 extern int gThingsChanged;
 extern int gBossThing;        // -1 none

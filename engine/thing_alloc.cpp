@@ -45,19 +45,11 @@ const EvictionPass SHOT_PASSES[] = {
 constexpr int THING_PASS_COUNT = sizeof THING_PASSES / sizeof THING_PASSES[0];
 constexpr int SHOT_PASS_COUNT = sizeof SHOT_PASSES / sizeof SHOT_PASSES[0];
 
-// The definition of a thing's type, read from the type rather than the
-// record's pointer; null for a type outside the table.
-const Tdef *tdefOf (const Thing &thing)
-{
-    if (thing.type < 0 || thing.type >= MAX_TDEFS)
-        return nullptr;
-    return &gTdefs[thing.type];
-}
-
-// The passes that read the definition want a real type: 1 to 511.
+// The passes that read the definition take only things whose type is above
+// 0; the words come through the record's own pointer.
 const Tdef *definedTdefOf (const Thing &thing)
 {
-    return thing.type > 0 ? tdefOf (thing) : nullptr;
+    return thing.type > 0 ? &tdefOfThing (thing) : nullptr;
 }
 
 // The first slot of 1 to 4,079 that is not busy and matches. Busy slots are
@@ -228,18 +220,15 @@ void buildDrawList ()
         const Thing &thing = gThings[slot];
         if (thing.state == STATE_FREE)
             continue;
-        const Tdef *tdef = tdefOf (thing);
-        if (!tdef)
-            continue;
-        gDrawList[count++] = { drawKeyOf (thing, *tdef), slot };
+        gDrawList[count++] = { drawKeyOf (thing, tdefOfThing (thing)), slot };
     }
 
     sortDrawList (gDrawList, count);
     gDrawCount = count;
 }
 
-// Quicksort with the first entry as pivot. The exact scan and swap order is
-// kept: it settles the order of equal keys, so which of two things at the
+// Quicksort with the first entry as pivot. The exact scan and swap order
+// matters: it settles the order of equal keys, so which of two things at the
 // same depth is drawn on top.
 void sortDrawList (DrawListEntry *entries, int count)
 {

@@ -132,13 +132,21 @@ void startDeathAct (int slot)
 int markThingBusy (int slot)
 {
     int previousMark = gThingBusy[slot];
-    gThingBusy[slot] = 1;
+    if (previousMark == 0)
+        gThingBusy[slot] = THING_BUSY;
     return previousMark;
 }
 
+// An inner release leaves the mark as it is, with any destroy held on it; the
+// outermost one clears it and then carries out that destroy.
 void restoreThingBusy (int slot, int previousMark)
 {
-    gThingBusy[slot] = (uint8_t) previousMark;
+    if (previousMark != 0)
+        return;
+    int destroyPending = gThingBusy[slot] == THING_DESTROY_PENDING;
+    gThingBusy[slot] = 0;
+    if (destroyPending)
+        destroyThing (slot);
 }
 
 void releaseThingCircles (int slot)
@@ -156,14 +164,20 @@ void releaseThingCircles (int slot)
 }
 
 // The busy mark ends cycles in link trees and bounds the recursion: every
-// level of it holds a different slot.
+// level of it holds a different slot. A destroy of a thing whose own code is
+// running (its kill, its death act, its shot) waits until that code is done.
 void destroyThing (int slot)
 {
-    if (!thingSlotInRange (slot) || gThingBusy[slot])
+    if (!thingSlotInRange (slot))
         return;
     Thing &thing = gThings[slot];
     if (thing.state == STATE_FREE)
         return;
+    if (gThingBusy[slot])
+    {
+        gThingBusy[slot] = THING_DESTROY_PENDING;
+        return;
+    }
     int previousMark = markThingBusy (slot);
     releaseThingCircles (slot);
     if (gBossThing == slot)
@@ -235,7 +249,8 @@ void killThing (int slot)
     else
     {
         // Still marked: a spawn of the death act's move cannot evict the
-        // dying thing, and an act command 777 in it does not end it here.
+        // dying thing, and an act command 777 in it ends the thing only once
+        // the kill is done.
         startDeathAct (slot);
     }
     gThingsChanged = 1;

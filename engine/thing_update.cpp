@@ -275,12 +275,13 @@ float accelerated (float speed, float accel, float position, float target)
     return speed + accel;
 }
 
+// Two tests in turn, so a negative limit m leaves every speed at -m.
 float limitedSpeed (float speed, float limit)
 {
     if (speed > limit)
-        return limit;
+        speed = limit;
     if (speed < -limit)
-        return -limit;
+        speed = -limit;
     return speed;
 }
 
@@ -299,16 +300,12 @@ float hitPointsFromCode (int code)
 
 const Tdef &tdefOfThing (const Thing &thing)
 {
-    if (thing.type < 0 || thing.type >= MAX_TDEFS)
-        return NO_TDEF;
-    return gTdefs[thing.type];
+    return thing.tdef ? *thing.tdef : NO_TDEF;
 }
 
 const Tact &tactOfThing (const Thing &thing)
 {
-    if (thing.type < 0 || thing.type >= MAX_TDEFS)
-        return NO_TACT;
-    return gTacts[thing.type];
+    return thing.tact ? *thing.tact : NO_TACT;
 }
 
 void createThing (int slot, float x, float y, float z, float dx, float dy, float dz, int creationParam,
@@ -333,11 +330,11 @@ void createThing (int slot, float x, float y, float z, float dx, float dy, float
     thing.hitPoints = hitPointsFromCode (hitPointsCode);
     thing.maxHitPoints = thing.hitPoints;
 
-    const Tdef &tdef = gTdefs[type];
+    const Tdef &tdef = tdefOfThing (thing);
     thing.shadowLayer = tdef.castsShadow != 0 ? 888 : -1;
     thing.depthThickness = tdef.depth;
     thing.hittable = tdef.hittable;
-    thing.terrainExplosion = gTacts[type].terrainExplosion;
+    thing.terrainExplosion = tactOfThing (thing).terrainExplosion;
 
     for (int i = 0; i < THING_CIRCLE_SLOTS; i++)
         thing.circles[i] = -1;
@@ -389,7 +386,7 @@ void moveThing (int slot)
     thing.angle += thing.spin;
 
     const Tdef &tdef = tdefOfThing (thing);
-    // Kept as it always was: an inert thing's angle is never wrapped.
+    // An inert thing's angle is never wrapped.
     if (tdef.inert != 0)
         return;
     thing.dx = accelerated (thing.dx, thing.ddx, thing.x, thing.targetX);

@@ -6,8 +6,9 @@
 
 // ---- Creation and update ----
 
-// The definition records of a thing's type; a type outside the tables reads
-// as all-zero records.
+// The definition records a thing was made with, through its own pointers (a
+// later change of `type` leaves them); a null pointer reads as an all-zero
+// record.
 const Tdef &tdefOfThing (const Thing &thing);
 const Tact &tactOfThing (const Thing &thing);
 
@@ -33,7 +34,9 @@ void updateThings ();
 
 // ---- Removal and death ----
 
-// Frees the thing without death effects; a free or busy slot is left alone.
+// Frees the thing without death effects; a free slot is left alone. On a busy
+// slot the destroy is held and runs when the slot's outermost mark is
+// released.
 void destroyThing (int slot);
 // Kills the thing with every death effect, whatever its state; a busy slot
 // is left alone.
@@ -42,7 +45,8 @@ void killThing (int slot);
 void killThingIfAlive (int slot);
 
 // Marks a slot busy while the thing's own code runs, returning the previous
-// mark for restoreThingBusy (calls nest).
+// mark for restoreThingBusy (calls nest). Releasing the outermost mark
+// carries out a destroy held meanwhile.
 int markThingBusy (int slot);
 void restoreThingBusy (int slot, int previousMark);
 

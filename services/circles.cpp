@@ -65,7 +65,7 @@ void fillSpan (BITMAP *bmp, int64_t row, int64_t centreX, int64_t half, int clip
             return;
         if (start < 0)
             start = 0;
-        // Kept on purpose: a clipped span stops short of the last column.
+        // On purpose, a clipped span stops short of the last column.
         if (end >= bmp->w)
             end = bmp->w - 1;
     }

@@ -204,23 +204,33 @@ TEST_F (DrawList, thingKeysAddBiasBulletOffsetAndDyingOffset)
         EXPECT_EQ (keyOfId (slot++), c.key) << "type " << c.type << " z " << c.z << " state " << c.state;
 }
 
-TEST_F (DrawList, freeThingsAndTypesOutsideTheTableAreLeftOut)
+// Every thing but a free one is listed, its key read through its own
+// definition pointer whatever its type says; no pointer reads as zero words.
+TEST_F (DrawList, onlyFreeThingsAreLeftOutAndKeysComeThroughTheThingsOwnDefinition)
 {
     placeThing (0, PLAIN, 1.0f);
     placeThing (4095, PLAIN, 2.0f);
-    placeThing (10, PLAIN, 3.0f);
+    placeThing (10, BIASED, 3.0f);
     gThings[10].type = 512;
-    placeThing (11, PLAIN, 3.0f);
+    placeThing (11, BULLET, 3.0f);
     gThings[11].type = -1;
     placeThing (12, PLAIN, 3.0f);
     gThings[12].frozen = 1;
+    placeThing (13, BIASED, 3.0f);
+    gThings[13].tdef = nullptr;
+    placeThing (14, BIASED, 3.0f);
+    gThings[14].type = PLAIN;
+    placeThing (15, PLAIN, 3.0f, -1);
     buildDrawList ();
-    EXPECT_EQ (gDrawCount, 7);
-    EXPECT_TRUE (listHolds (0));
-    EXPECT_TRUE (listHolds (4095));
-    EXPECT_TRUE (listHolds (12));
-    EXPECT_FALSE (listHolds (10));
-    EXPECT_FALSE (listHolds (11));
+    EXPECT_EQ (gDrawCount, 11);
+    EXPECT_EQ (keyOfId (0), 1);
+    EXPECT_EQ (keyOfId (4095), 2);
+    EXPECT_EQ (keyOfId (10), 8);
+    EXPECT_EQ (keyOfId (11), 11);
+    EXPECT_EQ (keyOfId (12), 3);
+    EXPECT_EQ (keyOfId (13), 3);
+    EXPECT_EQ (keyOfId (14), 8);
+    EXPECT_FALSE (listHolds (15));
 }
 
 TEST_F (DrawList, depthIsClampedBeforeItBecomesAWholeNumber)

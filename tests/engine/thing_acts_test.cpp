@@ -378,19 +378,34 @@ TEST_F (ThingActs, command777EndsTheThingByItsState)
     }
 }
 
-TEST_F (ThingActs, aDeathActEndingInCommand777IsNotCutShortByTheKill)
+// The kill holds the slot while it starts the death act; the act's 777 asks
+// for the destroy of the now dying thing, which follows once the kill is done.
+TEST_F (ThingActs, aDeathActEndingInCommand777EndsTheThingOnceTheKillIsDone)
 {
-    // The killed thing is busy while it enters its death act, so the act's
-    // 777 does not destroy it there; its timers end it later.
     gTacts[1].deathAct = 13;
+    gTacts[1].deathExplosion = 6;
+    gTacts[1].destroyExplosion = 4;
     Act &death = commandAct (13, 777);
     death.length = 5;
     death.nextAct = 0;
     commandAct (12, 777);
-    Thing &thing = makeThing (2);
-    startAct (2, 12);
-    EXPECT_EQ (thing.state, 1);
-    EXPECT_EQ (thing.act, 13);
+    const std::vector<EngineEvent> expected = { { "kill", 2, 0 }, { "explosion", 2, 6 }, { "explosion", 2, 4 } };
+    for (bool byAct : { true, false })
+    {
+        Thing &thing = makeThing (2);
+        gEngineEvents.clear ();
+        gThingsChanged = 0;
+        if (byAct)
+            startAct (2, 12);
+        else
+            killThing (2);
+        EXPECT_EQ (gEngineEvents, expected) << byAct;
+        EXPECT_EQ (thing.state, -1) << byAct;
+        EXPECT_EQ (thing.act, 13) << byAct;
+        EXPECT_EQ (thing.hitPoints, -999.0f) << byAct;
+        EXPECT_EQ (gThingBusy[2], 0) << byAct;
+        EXPECT_EQ (gThingsChanged, 1) << byAct;
+    }
 }
 
 TEST_F (ThingActs, otherCommandsDoNothing)

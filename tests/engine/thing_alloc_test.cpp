@@ -204,6 +204,18 @@ TEST_F (ThingAlloc, anyNonZeroEnemyBulletWordMakesABulletEvictable)
     EXPECT_EQ (allocThing (), 10);
 }
 
+// The passes read the words the thing was made with, not those of its type.
+TEST_F (ThingAlloc, aRetypedThingIsJudgedByItsOwnDefinition)
+{
+    fillWithEnemies (1, LAST_ORDINARY);
+    placeThing (10, ENEMY_BULLET);
+    gThings[10].type = 39;
+    placeThing (20, ENEMY);
+    gThings[20].type = DECORATION;
+    EXPECT_EQ (allocThing (), 10);
+    EXPECT_EQ (allocShotThing (), -1);
+}
+
 TEST_F (ThingAlloc, fullTableGivesTheDyingThingThenTheReserveInOrderThenSlot4080Again)
 {
     fillWithEnemies (1, LAST_ORDINARY);

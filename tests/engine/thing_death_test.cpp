@@ -610,6 +610,21 @@ TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
     std::vector<std::string> expected = {"cancel 5", "row 12", "explosion 5 2"};
     EXPECT_EQ (gEvents, expected);
     EXPECT_EQ (gThings[5].state, -1);
+
+    // With a death act the thing would live on dying: the destroy the row
+    // asked for follows the kill, once.
+    gTacts[ENEMY].deathAct = 30;
+    gActs[30].length = 8;
+    gEvents.clear ();
+    placeThing (5, ENEMY).deathEvent = 12;
+
+    killThing (5);
+
+    expected = {"cancel 5", "row 12", "explosion 5 2", "explosion 5 5"};
+    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gThings[5].state, -1);
+    EXPECT_EQ (gThings[5].act, 30);
+    EXPECT_EQ (gThingBusy[5], 0);
 }
 
 // A tree: 1 is the root (a birth link), 2 and 3 its children, 4 a child of

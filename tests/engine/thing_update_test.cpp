@@ -294,9 +294,12 @@ TEST_F (ThingMotion, theSpeedLimitClampsBothAxesAfterAcceleration)
         float ddx;
         float dxAfter;
     };
-    const Case cases[] = { { 2.0f, 5.0f, 0.0f, 2.0f },   { 2.0f, -5.0f, 0.0f, -2.0f },
-                           { 2.0f, 1.0f, 0.0f, 1.0f },   { 2.0f, 1.75f, 0.5f, 2.0f },
-                           { 2.0f, -2.0f, -0.5f, -2.0f }, { 0.0f, 50.0f, 0.0f, 50.0f } };
+    // A negative limit m: the upper test gives m, the lower one then -m.
+    const Case cases[] = { { 2.0f, 5.0f, 0.0f, 2.0f },    { 2.0f, -5.0f, 0.0f, -2.0f },
+                           { 2.0f, 1.0f, 0.0f, 1.0f },    { 2.0f, 1.75f, 0.5f, 2.0f },
+                           { 2.0f, -2.0f, -0.5f, -2.0f }, { 0.0f, 50.0f, 0.0f, 50.0f },
+                           { -2.0f, 5.0f, 0.0f, 2.0f },   { -2.0f, -5.0f, 0.0f, 2.0f },
+                           { -2.0f, 0.0f, 0.0f, 2.0f } };
     for (const Case &c : cases)
     {
         Thing &thing = makeThing (2);
@@ -379,6 +382,39 @@ TEST_F (ThingMotion, anInertThingOnlyMovesAndSpins)
     EXPECT_EQ (thing.dz, 0.0f);
     EXPECT_EQ (thing.spin, 4.0f);
     EXPECT_EQ (thing.angle, 2104.0f);   // not wrapped either
+}
+
+// A bullet turned into type 39 after its creation keeps the bullet's own
+// definitions: both records are read through the thing's pointers.
+TEST_F (ThingMotion, aThingWhoseTypeChangedKeepsItsCreationTypesDefinitions)
+{
+    constexpr int BULLET = 5;
+    constexpr int RETYPED = 39;
+    gTdefs[BULLET].inert = 1;
+    gTacts[BULLET].destroyExplosion = 4;
+    gTacts[RETYPED].destroyExplosion = 9;
+    Thing &thing = makeThing (2, BULLET);
+    thing.type = RETYPED;
+    thing.dx = 1.0f;
+    thing.ddx = 0.5f;
+    moveThing (2);
+    EXPECT_EQ (thing.dx, 1.0f);
+    destroyThing (2);
+    const std::vector<EngineEvent> expected = { { "explosion", 2, 4 } };
+    EXPECT_EQ (gEngineEvents, expected);
+
+    // Without pointers the words read as zero, whatever the type says.
+    gTdefs[RETYPED].inert = 1;
+    Thing &bare = makeThing (3, RETYPED);
+    bare.tdef = nullptr;
+    bare.tact = nullptr;
+    bare.ddx = 0.5f;
+    moveThing (3);
+    EXPECT_EQ (bare.dx, 0.5f);
+    gEngineEvents.clear ();
+    destroyThing (3);
+    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_EQ (bare.state, -1);
 }
 
 // ---- Timers ----
@@ -559,6 +595,36 @@ TEST_F (ThingTimers, theShooterIsBusyOnlyWhileItFires)
     updateThingTimers (2);
     EXPECT_EQ (busyWhileFiring, 1);
     EXPECT_EQ (gThingBusy[2], 0);
+}
+
+// A shot that destroys (and tries to kill) its own shooter: the kill is
+// ignored, the destroy waits until fireShot has returned, then the rest of
+// the shooter's step is skipped.
+TEST_F (ThingTimers, aDestroyOfTheShooterByItsOwnShotFollowsTheShot)
+{
+    static int stateWhileFiring;
+    gTacts[1].destroyExplosion = 4;
+    gTacts[1].deathExplosion = 6;
+    Thing &thing = makeThing (2);
+    thing.fireDelay = 1;
+    thing.shot = 8;
+    thing.repeatCount = 3;
+    thing.moveTimeLimit = 1;
+    thing.nextMove = 12;
+    gFireShotHook = [] (int slot, int shot) {
+        logFireShot (slot, shot);
+        destroyThing (slot);
+        killThing (slot);
+        stateWhileFiring = gThings[slot].state;
+    };
+    stateWhileFiring = -2;
+    updateThingTimers (2);
+    EXPECT_EQ (stateWhileFiring, 0);
+    EXPECT_EQ (thing.state, -1);
+    EXPECT_EQ (thing.repeatCount, 3);
+    EXPECT_EQ (gThingBusy[2], 0);
+    const std::vector<EngineEvent> expected = { { "fire", 2, 8 }, { "explosion", 2, 4 } };
+    EXPECT_EQ (gEngineEvents, expected);
 }
 
 TEST_F (ThingTimers, repeatsRunDownAndTheLastOneEndsTheCycle)
