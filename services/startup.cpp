@@ -15,6 +15,7 @@
 #include "services/archive.h"
 #include "services/colour_tables.h"
 #include "services/definition_tables.h"
+#include "services/exit_guards.h"
 #include "services/fatal_errors.h"
 #include "services/input.h"
 #include "services/music.h"
@@ -164,6 +165,7 @@ int runProgram (int argc, char **argv)
         fprintf (stderr, "Unable to start Allegro (no display?)%s%s\n", allegro_error[0] ? ": " : "", allegro_error);
         shutdownAndExit (1);
     }
+    installExitGuards ();
     install_timer ();
     install_keyboard ();
     install_mouse ();

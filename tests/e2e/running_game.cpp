@@ -139,6 +139,12 @@ bool RunningGame::running ()
     return false;
 }
 
+void RunningGame::sendSignal (int number)
+{
+    if (running ())
+        kill (mPid, number);
+}
+
 ChildResult RunningGame::collect (int status)
 {
     ChildResult result {-1, 0, "", ""};

@@ -25,6 +25,8 @@ public:
     RunningGame &operator= (const RunningGame &) = delete;
 
     bool running ();
+    // Sends a signal to the running game.
+    void sendSignal (int number);
     // The window shown at the screen's size, or 0 when none is shown before
     // the game ends or the time runs out.
     unsigned long findWindow (int width, int height, int timeoutSeconds = GAME_TIMEOUT_SECONDS);
