@@ -18,11 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
     if (bitmap)
     {
         // Touch every row the decoder claims to have filled.
-        volatile unsigned sum = 0;
+        unsigned sum = 0;
         int rowBytes = bitmap->w * ((bitmap_color_depth (bitmap) + 7) / 8);
         for (int y = 0; y < bitmap->h; y++)
             for (int x = 0; x < rowBytes; x++)
                 sum += bitmap->line[y][x];
+        // Keeps the reads from being optimised away.
+        asm volatile ("" : : "r" (sum));
         for (int i = 0; i < PAL_SIZE; i++)
             if (palette[i].r > 63 || palette[i].g > 63 || palette[i].b > 63)
                 __builtin_trap ();

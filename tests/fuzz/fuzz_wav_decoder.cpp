@@ -21,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
         size_t bytes = (size_t) sample->len * (sample->stereo ? 2 : 1) * (sample->bits / 8);
         if (bytes > size)
             __builtin_trap ();
-        volatile unsigned sum = 0;
+        unsigned sum = 0;
         for (size_t i = 0; i < bytes; i++)
             sum += ((const unsigned char *) sample->data)[i];
+        asm volatile ("" : : "r" (sum));
         destroy_sample (sample);
     }
     closeUsableStream (stream, data);
