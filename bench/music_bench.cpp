@@ -36,6 +36,7 @@ bool isModuleName (const std::string &name)
 struct MusicSource
 {
     ScratchDir dir;
+    std::string archivePath;
     std::vector<std::string> names;
 
     MusicSource ()
@@ -43,7 +44,8 @@ struct MusicSource
         std::error_code error;
         if (fs::exists (QIV_SAMPLE_ARCHIVE, error))
         {
-            openMainDataFile (QIV_SAMPLE_ARCHIVE);
+            archivePath = QIV_SAMPLE_ARCHIVE;
+            openMainDataFile (archivePath.c_str ());
             collectNames ();
             if (!names.empty ())
                 return;
@@ -65,8 +67,18 @@ struct MusicSource
         std::string path = dir.file ("music.dat");
         if (packed == 0 || packArchive (path, staged.path ()) != 0)
             return;
+        archivePath = path;
         openMainDataFile (path.c_str ());
         collectNames ();
+    }
+
+    // Other benchmarks of the same run open archives of their own.
+    void reopen () const
+    {
+        if (archivePath.empty ())
+            return;
+        closeMainDataFile ();
+        openMainDataFile (archivePath.c_str ());
     }
 
     void collectNames ()
@@ -99,6 +111,7 @@ BENCHMARK (referenceCopyOneSecondOfAudio);
 // ends starts again, as the looping player would.
 void renderOneSecondOfModule (benchmark::State &state, std::string name)
 {
+    source ().reopen ();
     DUH *duh = readMusicModule (name.c_str ());
     if (!duh)
     {
