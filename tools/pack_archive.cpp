@@ -125,6 +125,9 @@ static void checkObjects (std::vector<PackedObject> &objects)
             refuse ("name longer than 31 characters: " + object.relativePath);
         if (object.name.find_first_of ("[]*") != std::string::npos)
             refuse ("name holds '[', ']' or '*': " + object.relativePath);
+        // The game keeps only what follows the last '/', backslash or ':' of a name.
+        if (object.name.find_first_of (":\\") != std::string::npos)
+            refuse ("name holds ':' or '\\': " + object.relativePath);
         auto [found, inserted] = seen.emplace (object.name, object.relativePath);
         if (!inserted)
             refuse ("two objects named " + object.name + ": " + found->second + " and " + object.relativePath);
