@@ -4,6 +4,8 @@
 // circle and circlefill.
 #pragma once
 
+#include <cstdint>
+
 struct BITMAP;
 
 // Each row of the disc is one pixel short on the right of circlefill's, and
@@ -16,3 +18,23 @@ void fillCircle (BITMAP *bmp, int x, int y, int radius, int colour);
 // outline blends no pixel twice). A radius below 1 draws nothing; modes other
 // than solid blend through the colour map.
 void drawCircleOutline (BITMAP *bmp, int x, int y, int radius, int colour);
+
+// One step of the midpoint walk over the octant from (0, radius) towards the
+// diagonal, in 64 bits so that no radius overflows it: the point (cx, cy)
+// and the decision terms of the next step.
+struct CircleWalk
+{
+    int64_t cx, cy;
+    int64_t d, dE, dSE;
+};
+
+void startCircleWalk (CircleWalk *walk, int64_t radius);
+void stepCircleWalk (CircleWalk *walk);
+
+// The walk's state at step cx, worked out without walking there; for a
+// radius of at least 1 and cx from 0 to findLastCircleStep (radius).
+void jumpCircleWalk (CircleWalk *walk, int64_t radius, int64_t cx);
+
+// The cx of the walk's last step (the walk goes on while cx <= cy), for a
+// radius of at least 1.
+int64_t findLastCircleStep (int64_t radius);
