@@ -12,6 +12,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "tests/support/x_windows.h"
+
 namespace {
 
 const int POLL_MILLISECONDS = 20;
@@ -23,29 +25,6 @@ double secondsNow ()
     timespec now;
     clock_gettime (CLOCK_MONOTONIC, &now);
     return now.tv_sec + now.tv_nsec / 1e9;
-}
-
-// The full-screen driver shows the screen in a child of a root-sized window
-// that has no name, so the window is found by its size.
-Window findShown (Display *display, Window parent, int width, int height)
-{
-    Window root, parentOut, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree (display, parent, &root, &parentOut, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; i++)
-    {
-        XWindowAttributes attributes;
-        if (XGetWindowAttributes (display, children[i], &attributes) && attributes.map_state == IsViewable
-            && attributes.width == width && attributes.height == height)
-            found = children[i];
-        else
-            found = findShown (display, children[i], width, height);
-    }
-    if (children)
-        XFree (children);
-    return found;
 }
 
 int channel (unsigned long pixel, unsigned long mask)
@@ -169,7 +148,7 @@ unsigned long RunningGame::findWindow (int width, int height, int timeoutSeconds
     Window found = 0;
     while (!found && running () && secondsNow () < deadline)
     {
-        found = findShown (display, DefaultRootWindow (display), width, height);
+        found = findShownWindow (display, DefaultRootWindow (display), width, height);
         if (!found)
             sleepMilliseconds (POLL_MILLISECONDS);
     }

@@ -28,6 +28,7 @@
 #include "services/colour_tables.h"
 #include "services/presenter.h"
 #include "services/screen_modes.h"
+#include "tests/support/x_windows.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ public:
     {
         if (!mDisplay)
             return false;
-        mWindow = findShown (DefaultRootWindow (mDisplay), width, height);
+        mWindow = findShownWindow (mDisplay, DefaultRootWindow (mDisplay), width, height);
         return mWindow != 0;
     }
 
@@ -198,26 +199,6 @@ public:
     }
 
 private:
-    Window findShown (Window parent, int width, int height)
-    {
-        Window root, parentOut, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree (mDisplay, parent, &root, &parentOut, &children, &count))
-            return 0;
-        Window found = 0;
-        for (unsigned int i = 0; i < count && !found; i++)
-        {
-            XWindowAttributes attributes;
-            if (XGetWindowAttributes (mDisplay, children[i], &attributes) && attributes.map_state == IsViewable
-                && attributes.width == width && attributes.height == height)
-                found = children[i];
-            else
-                found = findShown (children[i], width, height);
-        }
-        if (children)
-            XFree (children);
-        return found;
-    }
 
     static int channel (unsigned long pixel, unsigned long mask)
     {
