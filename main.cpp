@@ -1,7 +1,7 @@
 // The program: everything lives in the game library.
-#include "services/startup.h"
+#include "frontend/program.h"
 
 int main (int argc, char **argv)
 {
-    return runProgram (argc, argv);
+    runProgram (argc, argv);
 }

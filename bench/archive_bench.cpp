@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <string>
 
-#include "common/settings.h"
 #include "services/archive.h"
 #include "tests/support/scratch_dir.h"
 

@@ -8,6 +8,7 @@
 
 #include "bench/bench_support.h"
 #include "common/definitions.h"
+#include "common/run_state.h"
 #include "common/settings.h"
 #include "common/things.h"
 #include "engine/things.h"

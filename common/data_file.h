@@ -7,6 +7,9 @@ constexpr int MAX_OBJECT_NAME = 31;
 constexpr int MAX_MAIN_ENTRIES = 2048;
 constexpr int MAX_PATCH_ENTRIES = 512;
 
+// Where text and binary objects are copied out of the archive to be read.
+constexpr const char *TEMP_FILE_NAME = "qiv.tmp";
+
 struct DataFile
 {
     FILE *stream;

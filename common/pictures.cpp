@@ -4,6 +4,7 @@ BITMAP *gPictures[MAX_PICTURES];
 BITMAP *gThingSprites[MAX_SPRITE_SLOTS];
 RLE_SPRITE *gThingRle[MAX_SPRITE_SLOTS];
 int gSpriteIds[MAX_SPRITE_IDS];
+int gGlobalSpriteCount;
 BITMAP *gRotationFrames[ROTATION_SLOTS * ROTATION_FRAMES_PER_SLOT];
 
 BITMAP *gBackBuffer;

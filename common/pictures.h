@@ -12,6 +12,8 @@ extern BITMAP *gPictures[MAX_PICTURES];
 extern BITMAP *gThingSprites[MAX_SPRITE_SLOTS];
 extern RLE_SPRITE *gThingRle[MAX_SPRITE_SLOTS];
 extern int gSpriteIds[MAX_SPRITE_IDS];
+// Slots filled at start-up: the first slot of every level's sprites.
+extern int gGlobalSpriteCount;
 
 // Sixteen pre-rotated frames, 16 angle units apart, for each sprite slot below 256.
 constexpr int ROTATION_SLOTS = 256;

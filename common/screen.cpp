@@ -2,8 +2,10 @@
 
 int gScreenOffsetX;
 int gScreenOffsetY;
+int gPlayfieldWidth = 280;
 
 PALETTE gGamePalette;
+PALETTE gScratchPalette;
 int gPaletteReady;
 
 float gShake;

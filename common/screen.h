@@ -6,9 +6,10 @@
 // Where the 280 x 300 playfield sits on the screen.
 extern int gScreenOffsetX;
 extern int gScreenOffsetY;
+extern int gPlayfieldWidth;   // 280
 
 extern PALETTE gGamePalette;
-extern PALETTE gScratchPalette;   // every decoded picture's palette (defined with the archive)
+extern PALETTE gScratchPalette;   // every decoded picture's palette
 extern int gPaletteReady;
 
 // Screen shake strength; its whole part is the shake amplitude.

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/definitions.h"
+#include "common/run_state.h"
 #include "common/settings.h"
 #include "engine/pending_engine.h"
 #include "services/geometry.h"

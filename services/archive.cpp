@@ -6,16 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "common/data_file.h"
 #include "common/screen.h"
-#include "common/settings.h"
 #include "services/fatal_errors.h"
-#include "services/pending_services.h"
-
-DataFile gMainData;
-DataFile gPatchData;
-int gPatchPresent;
-char gObjectName[MAX_OBJECT_NAME + 1];
-PALETTE gScratchPalette;
+#include "services/png_decoder.h"
 
 constexpr int FILE_ERROR_NOT_FOUND = 0;
 constexpr int FILE_ERROR_NOT_OPENED = 2;

@@ -8,8 +8,8 @@
 #include <allegro/internal/aintern.h>
 
 #include "common/pictures.h"
+#include "common/run_state.h"
 #include "common/screen.h"
-#include "common/settings.h"
 #include "services/colour_tables.h"
 #include "services/saturate.h"
 

@@ -5,7 +5,8 @@
 #include <csignal>
 #include <unistd.h>
 
-#include "common/settings.h"
+#include "common/data_file.h"
+#include "common/run_state.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <allegro.h>
 #include <cstdio>
 
-#include "common/settings.h"
+#include "common/data_file.h"
 #include "services/shutdown.h"
 
 namespace {

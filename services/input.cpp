@@ -6,6 +6,7 @@
 #include "common/controls.h"
 #include "common/pictures.h"
 #include "common/settings.h"
+#include "common/startup_state.h"
 #include "services/font.h"
 #include "services/music.h"
 #include "services/presenter.h"

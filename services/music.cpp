@@ -9,12 +9,15 @@
 #include "common/data_file.h"
 #include "common/definitions.h"
 #include "common/settings.h"
+#include "common/startup_state.h"
 #include "common/timing.h"
 #include "services/archive.h"
 
 DUH *gMusic;
 AL_DUH_PLAYER *gMusicPlayer;
 int gMusicReady;
+char gMusicInfoText[MUSIC_INFO_TEXT_SIZE];
+int gMusicInfoTimer;
 
 constexpr int MAX_MUSIC_VOLUME = 255;
 

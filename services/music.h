@@ -15,6 +15,11 @@ extern DUH *gMusic;                   // the loaded module, none when null
 extern AL_DUH_PLAYER *gMusicPlayer;   // its audio-stream player
 extern int gMusicReady;               // 1 once DUMB's shutdown and file system are registered
 
+// The music-information line: filled when a module starts, counted down per presented frame.
+constexpr int MUSIC_INFO_TEXT_SIZE = 160;
+extern char gMusicInfoText[MUSIC_INFO_TEXT_SIZE];
+extern int gMusicInfoTimer;
+
 // The audio-stream start, a seam so tests can make it fail. The default is
 // DUMB's al_start_duh.
 extern AL_DUH_PLAYER *(*gStartMusicStreamHook) (DUH *duh, int channels, long position, float volume,

@@ -11,6 +11,7 @@
 #include "services/blitters.h"
 #include "services/colour_tables.h"
 #include "services/font.h"
+#include "services/music.h"
 #include "services/random_table.h"
 #include "services/saturate.h"
 

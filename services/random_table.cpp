@@ -2,14 +2,8 @@
 
 #include <cstring>
 
-#include "common/timing.h"
+#include "common/random_table.h"
 #include "services/archive.h"
-
-int32_t gRandomTable[RANDOM_TABLE_SIZE];
-int gRandCursorA;
-int gRandCursorB;
-int gRandCursorC = 32;
-int gRandCursorD;
 
 void resetRandomCursors ()
 {

@@ -1,4 +1,4 @@
-// The fixed random table of "data/rand.dat" and its cursors.
+// Loading the random table and taking values at its cursors (the table itself: common/random_table.h).
 #pragma once
 
 #include <cstdint>

@@ -1,11 +1,9 @@
-// Screen modes, the game palette, the play frame, the side-panel picture and screenshots.
+// Screen modes, the game palette, the play frame and the side-panel picture.
 #pragma once
 
 // The mode setter, a seam so tests can refuse modes or stand in a memory
 // screen. Returns 0 when the mode is set, like set_gfx_mode (its default).
 extern int (*gSetGfxModeHook) (int card, int w, int h, int vw, int vh);
-
-extern int gScreenshotNumber;   // the next screenshot number to try
 
 // Sets screen mode `mode` (0 to 5; anything else chooses automatically) and
 // returns the mode in effect. A refused mode returns -1 with policy 1 and
@@ -17,6 +15,3 @@ void clearPlayFrame ();
 void loadGamePalette ();
 void resetPaletteAndFrame ();
 void loadSidebarImage (const char *path);
-
-// Writes "qiv%i.png" while F12 is held, then waits for its release.
-void takeScreenshot ();

@@ -1,12 +1,14 @@
+#include "services/screenshots.h"
+
 #include <allegro.h>
 #include <loadpng.h>
 #include <unistd.h>
 
 #include <cstdio>
 
+#include "common/run_state.h"
 #include "common/screen.h"
 #include "common/settings.h"
-#include "services/screen_modes.h"
 
 int gScreenshotNumber;
 

@@ -8,6 +8,7 @@
 
 #include "common/controls.h"
 #include "common/high_scores.h"
+#include "common/run_state.h"
 #include "common/settings.h"
 #include "services/fatal_errors.h"
 #include "services/text_tables.h"

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/data_file.h"
 #include "common/pictures.h"
-#include "common/settings.h"
+#include "common/run_state.h"
 #include "services/archive.h"
 #include "services/music.h"
 #include "services/sound.h"

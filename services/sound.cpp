@@ -6,6 +6,7 @@
 
 #include "common/data_file.h"
 #include "common/settings.h"
+#include "common/startup_state.h"
 #include "services/archive.h"
 #include "services/fatal_errors.h"
 #include "services/text_tables.h"
@@ -165,4 +166,37 @@ void loadSoundList (const char *name, int group)
     FILE *stream = openTextObject (name);
     readSoundListStream (stream, group);
     fclose (stream);
+}
+
+namespace {
+
+constexpr int SOUND_VOICES = 32;
+
+int installAllegroSound (int digi, int midi)
+{
+    return install_sound (digi, midi, nullptr);
+}
+
+}
+
+int (*gInstallSoundHook) (int digi, int midi) = installAllegroSound;
+
+// Two tries, the second with the driver's own voice count; without a driver
+// the game goes on silent.
+void startSound ()
+{
+    if (gSoundDisabled)
+        return;
+    reserve_voices (SOUND_VOICES, -1);
+    set_volume_per_voice (1);
+    set_volume (MAX_VOLUME, -1);
+    if (gInstallSoundHook (DIGI_AUTODETECT, MIDI_NONE) == 0)
+        return;
+    reserve_voices (-1, -1);
+    set_volume_per_voice (1);
+    if (gInstallSoundHook (DIGI_AUTODETECT, MIDI_NONE) == 0)
+        return;
+    fputs ("Unable to initialize sound.\nYou can still play with sound disabled.\n\n", stderr);
+    gSoundDisabled = 1;
+    gMusicDisabled = 1;
 }

@@ -1,4 +1,4 @@
-// Sample slots, the sound list and the sound effects of play.
+// Sample slots, the sound list, the sound effects of play and the sound start.
 #pragma once
 
 struct SAMPLE;
@@ -37,3 +37,10 @@ void releaseLevelSamples ();
 // Empties every slot, group 0 included, and sets every group to 0 (before
 // the start-up list and at the exit).
 void releaseAllSamples ();
+
+// The sound install, a seam so tests can make it fail (Allegro's null driver
+// always installs). Returns 0 on success like install_sound.
+extern int (*gInstallSoundHook) (int digi, int midi);
+// Installs digital sound (32 voices, no MIDI) unless gSoundDisabled; when no
+// driver starts, says so and sets gSoundDisabled and gMusicDisabled.
+void startSound ();

@@ -5,8 +5,8 @@
 #include <iterator>
 
 #include "common/pictures.h"
+#include "common/run_state.h"
 #include "common/screen.h"
-#include "common/settings.h"
 #include "services/archive.h"
 #include "services/blitters.h"
 #include "services/colour_tables.h"

@@ -1,30 +1,28 @@
 #include "services/startup.h"
 
 #include <allegro.h>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <loadpng.h>
 
-#include "common/settings.h"
-#include "common/timing.h"
 #include "common/pictures.h"
+#include "common/run_state.h"
+#include "common/screen.h"
+#include "common/settings.h"
+#include "common/startup_state.h"
 #include "common/tiles.h"
+#include "common/timing.h"
 #include "services/archive.h"
 #include "services/colour_tables.h"
 #include "services/definition_tables.h"
-#include "services/exit_guards.h"
 #include "services/fatal_errors.h"
 #include "services/input.h"
-#include "services/music.h"
-#include "services/pending_services.h"
 #include "services/presenter.h"
 #include "services/random_table.h"
 #include "services/screen_modes.h"
+#include "services/screenshots.h"
 #include "services/settings_files.h"
-#include "services/shutdown.h"
 #include "services/sound.h"
 #include "services/sprite_list.h"
 #include "services/ticks.h"
@@ -32,21 +30,9 @@
 
 namespace {
 
-constexpr int SOUND_VOICES = 32;
 constexpr int CONTROL_KEYBOARD = 1;
 constexpr int CONTROL_MOUSE = 3;
 constexpr int LAST_SCREEN_MODE = 5;
-
-int installAllegroSound (int digi, int midi)
-{
-    return install_sound (digi, midi, nullptr);
-}
-
-}
-
-int (*gInstallSoundHook) (int digi, int midi) = installAllegroSound;
-
-namespace {
 
 struct SystemPicture
 {
@@ -134,114 +120,6 @@ void applyCommandLineScreenMode (const CommandLine *line)
         return;
     int mode = line->screenMode;
     gScreenMode = mode >= 0 && mode <= LAST_SCREEN_MODE ? mode : -1;
-}
-
-// Two tries, the second with the driver's own voice count; without a driver
-// the game goes on silent.
-void startSound ()
-{
-    if (gSoundDisabled)
-        return;
-    reserve_voices (SOUND_VOICES, -1);
-    set_volume_per_voice (1);
-    set_volume (255, -1);
-    if (gInstallSoundHook (DIGI_AUTODETECT, MIDI_NONE) == 0)
-        return;
-    reserve_voices (-1, -1);
-    set_volume_per_voice (1);
-    if (gInstallSoundHook (DIGI_AUTODETECT, MIDI_NONE) == 0)
-        return;
-    fputs ("Unable to initialize sound.\nYou can still play with sound disabled.\n\n", stderr);
-    gSoundDisabled = 1;
-    gMusicDisabled = 1;
-}
-
-int runProgram (int argc, char **argv)
-{
-    if (install_allegro (SYSTEM_AUTODETECT, &errno, atexit) != 0)
-    {
-        // Nothing else can work without the library; its error text is often
-        // empty when there is no display, so the line says what failed.
-        fprintf (stderr, "Unable to start Allegro (no display?)%s%s\n", allegro_error[0] ? ": " : "", allegro_error);
-        shutdownAndExit (1);
-    }
-    installExitGuards ();
-    install_timer ();
-    install_keyboard ();
-    install_mouse ();
-
-    gSoundDisabled = 0;
-    gMusicDisabled = 0;
-    gNoJoystick = 0;
-    gScreenMode = 0;
-    snprintf (gDataFileBase, sizeof gDataFileBase, "%s", "qivdrosk");
-
-    CommandLine line;
-    parseCommandLine (argc, argv, &line);
-    applyCommandLineSwitches (&line);
-    gControlType = CONTROL_KEYBOARD;
-    initJoystick (JOY_TYPE_AUTODETECT);
-
-    setDefaultOptions ();
-    if (loadOptions () == SETTINGS_FILE_MISSING)
-    {
-        gControlType = CONTROL_KEYBOARD;
-        gScreenMode = -1;
-    }
-    applyCommandLineScreenMode (&line);
-    setDefaultExtras ();
-    loadExtras ();
-    startSound ();
-    gScreenMode = setGraphicsMode (0, gScreenMode);
-
-    char mainPath[sizeof gDataFileBase + 8];
-    snprintf (mainPath, sizeof mainPath, "%s.dat", gDataFileBase);
-    openMainDataFile (mainPath);
-    openPatchDataFile ("patch.dat");
-    loadEverything ();
-    runHoldingLoop ();
-    shutdownAndExit (0);
-}
-
-// Stands in for the front end: front-end steps at the logic rate on an empty
-// frame until ESC.
-void runHoldingLoop ()
-{
-    resetTimerTicks ();
-    for (;;)
-    {
-        if (runPendingHoldingSteps ())
-            return;
-        if (gDrawPending)
-        {
-            drawHoldingFrame ();
-            gDrawPending = 0;
-        }
-        else
-            rest (1);
-    }
-}
-
-int runPendingHoldingSteps ()
-{
-    // The timer raises the counter under our feet: it is read afresh each time.
-    while (gTimerTicks > 0)
-    {
-        serviceFrontEndFrame ();
-        if (key[KEY_ESC])
-            return 1;
-        consumeTimerTick ();
-        pollMusic ();
-        gDrawPending = 1;
-    }
-    return 0;
-}
-
-void drawHoldingFrame ()
-{
-    if (gBackBuffer)
-        clear_to_color (gBackBuffer, 0);
-    presentFrame ();
 }
 
 void loadEverything ()

@@ -4,11 +4,6 @@
 
 #include "common/timing.h"
 
-// Allegro's timer runs on its own thread here, so the counter is atomic.
-std::atomic<int> gTimerTicks;
-int gDrawPending;
-int gFps = 60;
-
 // The library's timer counts 1193181 units a second.
 constexpr long TIMER_UNITS_PER_SECOND = 1193181;
 

@@ -7,7 +7,9 @@
 #include <numbers>
 #include <vector>
 
-#include "common/timing.h"
+#include "common/random_table.h"
+#include "common/run_state.h"
+#include "common/settings.h"
 #include "services/random_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/packed_archive.h"

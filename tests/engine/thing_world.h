@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/definitions.h"
+#include "common/run_state.h"
 #include "common/settings.h"
 #include "common/things.h"
 #include "engine/pending_engine.h"

@@ -22,12 +22,14 @@
 #include <string>
 
 #include "common/pictures.h"
+#include "common/random_table.h"
 #include "common/screen.h"
 #include "common/settings.h"
-#include "common/timing.h"
 #include "services/colour_tables.h"
+#include "services/music.h"
 #include "services/presenter.h"
 #include "services/screen_modes.h"
+#include "services/screenshots.h"
 #include "tests/support/x_windows.h"
 
 namespace {

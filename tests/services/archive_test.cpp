@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "common/settings.h"
+#include "common/data_file.h"
 #include "services/archive.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"

@@ -6,8 +6,9 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/data_file.h"
 #include "common/pictures.h"
-#include "common/settings.h"
+#include "common/run_state.h"
 #include "services/fatal_errors.h"
 #include "services/shutdown.h"
 #include "tests/support/child_process.h"

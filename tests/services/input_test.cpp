@@ -10,6 +10,7 @@
 
 #include "common/controls.h"
 #include "common/settings.h"
+#include "common/startup_state.h"
 #include "services/input.h"
 #include "tests/services/input_devices.h"
 

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "common/run_state.h"
 #include "common/screen.h"
-#include "common/settings.h"
 #include "services/blitters.h"
 #include "services/colour_tables.h"
 #include "tests/support/pictures.h"

@@ -16,6 +16,7 @@
 
 #include "common/definitions.h"
 #include "common/settings.h"
+#include "common/startup_state.h"
 #include "common/timing.h"
 #include "services/archive.h"
 #include "services/music.h"

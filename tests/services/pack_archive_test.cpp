@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "common/settings.h"
+#include "common/data_file.h"
 #include "services/archive.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"

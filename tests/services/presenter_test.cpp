@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "common/pictures.h"
+#include "common/random_table.h"
 #include "common/screen.h"
 #include "common/settings.h"
-#include "common/timing.h"
 #include "services/colour_tables.h"
 #include "services/font.h"
+#include "services/music.h"
 #include "services/presenter.h"
 #include "services/screen_modes.h"
 #include "tests/support/memory_screen.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "common/timing.h"
+#include "common/random_table.h"
 #include "services/random_table.h"
 
 namespace {

@@ -15,11 +15,13 @@
 #include <vector>
 
 #include "common/pictures.h"
+#include "common/run_state.h"
 #include "common/screen.h"
 #include "common/settings.h"
 #include "services/archive.h"
 #include "services/presenter.h"
 #include "services/screen_modes.h"
+#include "services/screenshots.h"
 #include "tests/support/child_process.h"
 #include "tests/support/pictures.h"
 #include "tests/support/scratch_dir.h"

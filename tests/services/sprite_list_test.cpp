@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "common/pictures.h"
+#include "common/run_state.h"
 #include "common/screen.h"
-#include "common/settings.h"
 #include "services/archive.h"
 #include "services/colour_tables.h"
 #include "services/sprite_list.h"

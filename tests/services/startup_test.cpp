@@ -6,7 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "common/random_table.h"
+#include "common/run_state.h"
 #include "common/settings.h"
+#include "common/startup_state.h"
 #include "common/timing.h"
 #include "services/archive.h"
 #include "services/startup.h"
@@ -119,78 +122,6 @@ TEST (CommandLine, resModeReplacesTheScreenModeAndOtherNumbersMeanAutomatic)
         EXPECT_EQ (gScreenMode, c.modeAfter) << c.words.back ();
     }
     gScreenMode = 0;
-}
-
-// The sound install seam: a scripted list of results, one per try.
-int gInstallResults[2];
-int gInstallCalls;
-int gInstallDigi;
-int gInstallMidi;
-
-int scriptedInstall (int digi, int midi)
-{
-    gInstallDigi = digi;
-    gInstallMidi = midi;
-    return gInstallResults[gInstallCalls++ % 2];
-}
-
-// Runs startSound in a child and reports the tries and the flags.
-ChildResult startSoundWith (int first, int second, int soundDisabled)
-{
-    return runInChild ([=] {
-        gInstallResults[0] = first;
-        gInstallResults[1] = second;
-        gInstallCalls = 0;
-        gInstallSoundHook = scriptedInstall;
-        gSoundDisabled = soundDisabled;
-        gMusicDisabled = 0;
-        startSound ();
-        printf ("tries %d sound %d music %d digi %d midi %d\n", gInstallCalls, gSoundDisabled, gMusicDisabled,
-                gInstallDigi, gInstallMidi);
-    });
-}
-
-TEST (Sound, firstInstallThatWorksIsTheOnlyTry)
-{
-    ChildResult result = startSoundWith (0, 0, 0);
-    EXPECT_EQ (result.exitStatus, 0);
-    EXPECT_EQ (result.output, "tries 1 sound 0 music 0 digi -1 midi 0\n");
-    EXPECT_EQ (result.errors, "");
-}
-
-TEST (Sound, failedFirstInstallFollowedByAGoodSecondShowsNoMessage)
-{
-    ChildResult result = startSoundWith (-1, 0, 0);
-    EXPECT_EQ (result.exitStatus, 0);
-    EXPECT_EQ (result.output, "tries 2 sound 0 music 0 digi -1 midi 0\n");
-    EXPECT_EQ (result.errors, "");
-}
-
-TEST (Sound, twoFailedInstallsSayWhyAndSilenceSoundAndMusic)
-{
-    ChildResult result = startSoundWith (-1, -1, 0);
-    EXPECT_EQ (result.exitStatus, 0);
-    EXPECT_EQ (result.output, "tries 2 sound 1 music 1 digi -1 midi 0\n");
-    EXPECT_EQ (result.errors, "Unable to initialize sound.\nYou can still play with sound disabled.\n\n");
-}
-
-TEST (Sound, nosoundSkipsTheInstall)
-{
-    ChildResult result = runInChild ([] {
-        gInstallCalls = 0;
-        gInstallSoundHook = scriptedInstall;
-        gSoundDisabled = gMusicDisabled = 0;
-        char name[] = "qivdrosk";
-        char word[] = "-nosound";
-        char *argv[] = {name, word, nullptr};
-        CommandLine line;
-        parseCommandLine (2, argv, &line);
-        applyCommandLineSwitches (&line);
-        startSound ();
-        printf ("tries %d sound %d music %d\n", gInstallCalls, gSoundDisabled, gMusicDisabled);
-    });
-    EXPECT_EQ (result.output, "tries 0 sound 1 music 1\n");
-    EXPECT_EQ (result.errors, "");
 }
 
 TEST (FrontEndFrame, mouseControlIsPutBackAfterThePoll)

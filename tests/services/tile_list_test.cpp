@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
+#include "common/run_state.h"
 #include "common/screen.h"
-#include "common/settings.h"
 #include "common/tiles.h"
 #include "services/archive.h"
 #include "services/colour_tables.h"

@@ -5,10 +5,11 @@
 
 #include "common/controls.h"
 #include "common/pictures.h"
+#include "common/run_state.h"
 #include "common/screen.h"
 #include "common/settings.h"
 #include "common/timing.h"
-#include "services/startup.h"
+#include "frontend/holding_loop.h"
 
 namespace {
 

@@ -1,0 +1,10 @@
+#include "common/run_state.h"
+
+int gCourse;
+int gLevelState;
+int gMenuRedraw;
+int gPaused;
+int gFrameParity;
+int gDemoRecordState;
+int gDemoPlayback;
+int gStageIndex;

@@ -1,0 +1,6 @@
+#include "common/timing.h"
+
+// Allegro's timer runs on its own thread here, so the counter is atomic.
+std::atomic<int> gTimerTicks;
+int gDrawPending;
+int gFps = 60;

@@ -1,1 +1,0 @@
-#include "services/pending_services.h"
