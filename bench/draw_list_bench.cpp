@@ -23,8 +23,10 @@ enum KeyPattern
     RANDOM_KEYS,
     SORTED_KEYS,      // the random keys, sorted: a list rebuilt with nothing moved
     REVERSED_KEYS,
-    DISTINCT_KEYS,    // 0, 1, 2, ...: no ties at all, the quicksort's worst case
-    EQUAL_KEYS,       // everything at one depth
+    DISTINCT_ASCENDING_KEYS,    // 0, 1, 2, ...: no ties at all
+    EQUAL_KEYS,                 // everything at one depth
+    DISTINCT_DESCENDING_KEYS,   // n - 1, n - 2, ..., 0
+    DISTINCT_SHUFFLED_KEYS,     // 0 to n - 1 in random order
 };
 
 // Keys like a busy screen's: depths of -256 to 256, so many ties.
@@ -34,7 +36,22 @@ std::vector<DrawListEntry> makeEntries (int count, KeyPattern pattern)
     std::uniform_int_distribution<int> depth (-256, 256);
     std::vector<DrawListEntry> entries (count);
     for (int k = 0; k < count; k++)
-        entries[k] = { pattern == DISTINCT_KEYS ? k : pattern == EQUAL_KEYS ? 0 : depth (rng), k };
+    {
+        int key = depth (rng);
+        if (pattern == DISTINCT_ASCENDING_KEYS || pattern == DISTINCT_SHUFFLED_KEYS)
+            key = k;
+        else if (pattern == DISTINCT_DESCENDING_KEYS)
+            key = count - 1 - k;
+        else if (pattern == EQUAL_KEYS)
+            key = 0;
+        entries[k] = { key, k };
+    }
+    if (pattern == DISTINCT_SHUFFLED_KEYS)
+    {
+        std::shuffle (entries.begin (), entries.end (), rng);
+        for (int k = 0; k < count; k++)
+            entries[k].id = k;
+    }
     if (pattern == SORTED_KEYS || pattern == REVERSED_KEYS)
         std::stable_sort (entries.begin (), entries.end (),
                           [] (const DrawListEntry &a, const DrawListEntry &b) { return a.key < b.key; });
@@ -122,7 +139,9 @@ BENCHMARK (sortDrawListVsStdSort)
     ->Args ({ 4096, RANDOM_KEYS })
     ->Args ({ 4096, SORTED_KEYS })
     ->Args ({ 4096, REVERSED_KEYS })
-    ->Args ({ 4096, DISTINCT_KEYS })
+    ->Args ({ 4096, DISTINCT_ASCENDING_KEYS })
+    ->Args ({ 4096, DISTINCT_DESCENDING_KEYS })
+    ->Args ({ 4096, DISTINCT_SHUFFLED_KEYS })
     ->Args ({ 4096, EQUAL_KEYS })
     ->Args ({ 1000, RANDOM_KEYS })
     ->Args ({ 1000, SORTED_KEYS })

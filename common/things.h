@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "common/definitions.h"
 
@@ -102,6 +103,8 @@ struct Thing
     Tdef *tdef;
     Tact *tact;
 };
+// Records are cleared, copied and saved as bytes.
+static_assert (std::is_trivially_copyable_v<Thing>);
 
 // Circles fastened to things (and the player's own four).
 struct Circle

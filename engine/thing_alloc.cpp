@@ -2,6 +2,7 @@
 // the depth-sorted draw list of everything the frame shows.
 #include "engine/things.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
@@ -227,10 +228,12 @@ void buildDrawList ()
     gDrawCount = count;
 }
 
+namespace {
+
 // Quicksort with the first entry as pivot. The exact scan and swap order
 // matters: it settles the order of equal keys, so which of two things at the
 // same depth is drawn on top.
-void sortDrawList (DrawListEntry *entries, int count)
+void sortInWrittenOrder (DrawListEntry *entries, int count)
 {
     while (count > 1)
     {
@@ -261,14 +264,50 @@ void sortDrawList (DrawListEntry *entries, int count)
         int highCount = count - i;
         if (lowCount <= highCount)
         {
-            sortDrawList (entries, lowCount);
+            sortInWrittenOrder (entries, lowCount);
             entries += i;
             count = highCount;
         }
         else
         {
-            sortDrawList (entries + i, highCount);
+            sortInWrittenOrder (entries + i, highCount);
             count = lowCount;
         }
     }
+}
+
+// Scratch for the sort's fast path, so no frame allocates.
+DrawListEntry gSortScratch[MAX_THINGS];
+
+bool hasEqualNeighbours (const DrawListEntry *entries, int count)
+{
+    for (int k = 1; k < count; k++)
+        if (entries[k].key == entries[k - 1].key)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// With no two keys equal only one order is sorted, so any sort gives the
+// quicksort's result; only lists with ties need its own (quadratic on sorted
+// runs) steps. Ties next to each other are caught before sorting the copy.
+void sortDrawList (DrawListEntry *entries, int count)
+{
+    if (count <= 1)
+        return;
+    if (count > MAX_THINGS || hasEqualNeighbours (entries, count))
+    {
+        sortInWrittenOrder (entries, count);
+        return;
+    }
+    std::copy (entries, entries + count, gSortScratch);
+    std::sort (gSortScratch, gSortScratch + count,
+               [] (const DrawListEntry &a, const DrawListEntry &b) { return a.key < b.key; });
+    if (hasEqualNeighbours (gSortScratch, count))
+    {
+        sortInWrittenOrder (entries, count);
+        return;
+    }
+    std::copy (gSortScratch, gSortScratch + count, entries);
 }

@@ -14,48 +14,9 @@
 #include "common/stage.h"
 #include "common/things.h"
 #include "engine/things.h"
+#include "tests/engine/draw_list_model.h"
 
 namespace {
-
-// The quicksort as its steps read, kept apart from the game's code: the
-// lower part sorted by recursion, the upper part by going round again.
-void modelSort (std::vector<DrawListEntry> &list, int base, int n)
-{
-step1:
-    if (n <= 1)
-        return;
-    {
-        int p = list[base].key;
-        int i = 1;
-        int j = n;
-    step3:
-        if (i < n && list[base + i].key < p)
-        {
-            i = i + 1;
-            goto step3;
-        }
-        j = j - 1;
-        while (list[base + j].key > p)
-            j = j - 1;
-        if (j > i)
-        {
-            std::swap (list[base + i], list[base + j]);
-            i = i + 1;
-            goto step3;
-        }
-        std::swap (list[base], list[base + i - 1]);
-        modelSort (list, base, i - 1);
-        base = base + i;
-        n = n - i;
-    }
-    goto step1;
-}
-
-std::vector<DrawListEntry> modelSorted (std::vector<DrawListEntry> list)
-{
-    modelSort (list, 0, (int) list.size ());
-    return list;
-}
 
 std::vector<int> idsOf (const DrawListEntry *entries, int count)
 {

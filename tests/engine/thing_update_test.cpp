@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "common/random_table.h"
 #include "common/run_state.h"
 #include "common/settings.h"
+#include "engine/thing_hash.h"
 #include "services/random_table.h"
 #include "tests/support/child_process.h"
 #include "tests/support/packed_archive.h"
@@ -964,23 +967,6 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
 
 constexpr int MINE = 74;
 
-uint64_t hashBytes (uint64_t hash, const void *bytes, size_t size)
-{
-    const unsigned char *p = (const unsigned char *) bytes;
-    for (size_t i = 0; i < size; i++)
-        hash = (hash ^ p[i]) * 1099511628211ull;
-    return hash;
-}
-
-uint64_t hashOfTheWorld ()
-{
-    uint64_t hash = 14695981039346656037ull;
-    hash = hashBytes (hash, gThings, sizeof gThings);
-    hash = hashBytes (hash, gCycleVars, sizeof gCycleVars);
-    const int cursors[] = { gRandCursorA, gRandCursorB, gRandCursorC, gRandCursorD };
-    return hashBytes (hash, cursors, sizeof cursors);
-}
-
 class SampleMine : public ThingWorld
 {
 protected:
@@ -1037,7 +1023,7 @@ protected:
             if (step == 99)
                 run.yAtStep100 = gThings[1].y;
         }
-        run.hash = hashOfTheWorld ();
+        run.hash = hashEngineState ();
         return run;
     }
 
@@ -1107,6 +1093,12 @@ TEST_F (SampleMine, twoRunsEndInTheSameWorld)
     Run second = runMine ();
     EXPECT_EQ (first.hash, second.hash);
     EXPECT_EQ (first.acts, second.acts);
+    // After a deliberate change of the sample tables, run this test with
+    // QIV_PRINT_LOGIC_HASH=1 set and copy the printed value here.
+    constexpr uint64_t SAMPLE_MINE_HASH = 0x1dc97afa52bcb89eull;
+    if (std::getenv ("QIV_PRINT_LOGIC_HASH"))
+        std::printf ("sample mine logic hash: 0x%016llxull\n", (unsigned long long) first.hash);
+    EXPECT_EQ (first.hash, SAMPLE_MINE_HASH);
 }
 
 }
