@@ -722,4 +722,37 @@ TEST (PngDecoder, picturesUpToSixteenThousandPixelsEachWayDecodeAndLargerOnesDoN
     }
 }
 
+// --- The gamma a true-colour picture without gAMA is given ------------
+
+// loadpng assumes 0.45455 for a picture without gAMA; the game assumes 0.5,
+// so its decode of such a copy is load_png's of the same pixels marked 0.5.
+TEST (PngDecoder, aTrueColourPictureWithoutGammaIsDecodedAsIfItsGammaWereOneHalf)
+{
+    unsetenv ("SCREEN_GAMMA");
+    ScratchDir scratch;
+    for (const char *name : { "basn2c08.png", "basn6a08.png", "basn0g08.png" })
+    {
+        std::vector<Chunk> chunks = splitChunks (readWholeFile (pngSuite (name)));
+        std::vector<Chunk> withoutGamma;
+        for (const Chunk &chunk : chunks)
+            if (chunk.type != "gAMA")
+                withoutGamma.push_back (chunk);
+        ASSERT_EQ (withoutGamma.size () + 1, chunks.size ()) << name;
+        chunkOf (chunks, "gAMA").data = bigEndian (50000);
+        scratch.write ("half.png", joinChunks (chunks));
+        scratch.write ("none.png", joinChunks (withoutGamma));
+
+        Decoded actual = decodeBytes (joinChunks (withoutGamma));
+        expectSamePixels (loadpngReference (scratch.file ("half.png")).bitmap.get (), actual.bitmap.get (), name);
+        // The two assumptions give different pixels for this picture.
+        Decoded assumedByLoadpng = loadpngReference (scratch.file ("none.png"));
+        ASSERT_NE (assumedByLoadpng.bitmap, nullptr) << name;
+        bool differs = false;
+        int rowBytes = actual.bitmap->w * ((bitmap_color_depth (actual.bitmap.get ()) + 7) / 8);
+        for (int y = 0; y < actual.bitmap->h; y++)
+            differs |= memcmp (actual.bitmap->line[y], assumedByLoadpng.bitmap->line[y], rowBytes) != 0;
+        EXPECT_TRUE (differs) << name;
+    }
+}
+
 }
