@@ -139,9 +139,36 @@ void formatFileErrorMessage (int kind, const char *name, char *out, size_t size)
         formatFilled (number, UNKNOWN_ERROR_TEXT, out, size);
         return;
     }
+    char shownName[ERROR_TEXT_SIZE];
+    escapeForMessage (name ? name : "", shownName, sizeof shownName);
     char text[ERROR_TEXT_SIZE];
-    snprintf (text, sizeof text, FILE_ERROR_TEXTS[kind], name ? name : "");
+    snprintf (text, sizeof text, FILE_ERROR_TEXTS[kind], shownName);
     formatFilled (number, text, out, size);
+}
+
+void escapeForMessage (const char *text, char *out, size_t size)
+{
+    static const char HEX_DIGITS[] = "0123456789ABCDEF";
+    if (size == 0)
+        return;
+    size_t length = 0;
+    for (const unsigned char *byte = (const unsigned char *) text; *byte; byte++)
+    {
+        bool plain = *byte >= 32 && *byte < 127;
+        size_t needed = plain ? 1 : 4;
+        if (length + needed >= size)
+            break;
+        if (plain)
+        {
+            out[length++] = (char) *byte;
+            continue;
+        }
+        out[length++] = '\\';
+        out[length++] = 'x';
+        out[length++] = HEX_DIGITS[*byte >> 4];
+        out[length++] = HEX_DIGITS[*byte & 15];
+    }
+    out[length] = 0;
 }
 
 void exitWithError (int code, int value)

@@ -33,6 +33,26 @@ double screenGamma ()
     return gamma;
 }
 
+// What a game picture can be: larger sizes are refused in the header.
+constexpr png_uint_32 MAX_PICTURE_SIDE = 16384;
+// No chunk the decoder keeps needs more.
+constexpr png_alloc_size_t MAX_CHUNK_ALLOCATION = 4 * 1024 * 1024;
+
+// Ancillary chunks the game never uses. The library would allocate (and
+// clear) whatever length one declares before reading it, so a few cut bytes
+// could claim gigabytes; these and all unknown chunks are skipped unread.
+const png_byte SKIPPED_CHUNKS[] = "sPLT\0iCCP\0zTXt\0iTXt\0tEXt\0eXIf\0pCAL\0sCAL\0hIST";
+// Each entry is four letters and a zero.
+constexpr int SKIPPED_CHUNK_COUNT = sizeof SKIPPED_CHUNKS / 5;
+
+void limitWhatTheLibraryAllocates (png_structp png)
+{
+    png_set_user_limits (png, MAX_PICTURE_SIDE, MAX_PICTURE_SIDE);
+    png_set_chunk_malloc_max (png, MAX_CHUNK_ALLOCATION);
+    png_set_keep_unknown_chunks (png, PNG_HANDLE_CHUNK_NEVER, nullptr, 0);
+    png_set_keep_unknown_chunks (png, PNG_HANDLE_CHUNK_NEVER, SKIPPED_CHUNKS, SKIPPED_CHUNK_COUNT);
+}
+
 // The decoder prints nothing: its callers name the object in a fatal error.
 void stopDecoding (png_structp png, png_const_charp)
 {
@@ -109,6 +129,7 @@ BITMAP *decodePng (png_structp png, png_infop info, FILE *stream, RGB *palette)
         return nullptr;
     }
 
+    limitWhatTheLibraryAllocates (png);
     png_init_io (png, stream);
     png_set_sig_bytes (png, SKIPPED_SIGNATURE_BYTES);
     png_read_info (png, info);

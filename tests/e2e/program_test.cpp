@@ -2,8 +2,10 @@
 // that load everything go on until ESC, which they press through the X server.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "tests/e2e/running_game.h"
@@ -261,6 +263,39 @@ TEST (Program, pausePictureOfThePatchThatDoesNotDecodeIsFileError201)
     packPatchWithPause (scratch, "no picture here");
     ChildResult result = runGame (scratch.path (), {"-nosound"});
     expectFatal (result, scratch, "Ack!  Error 201: Error reading file pause.png\n\n");
+}
+
+// A run that ends on its own, started from a child whose only child is the
+// game, so that the peak resident size of that child's children is the game's.
+ChildResult runGameMeasured (const std::string &folder, const std::vector<std::string> &arguments,
+                             long *peakKilobytes)
+{
+    ChildResult outer = runInChild ([&] {
+        ChildResult game = runGame (folder, arguments);
+        rusage usage {};
+        getrusage (RUSAGE_CHILDREN, &usage);
+        printf ("%d %d %ld\n", game.exitStatus, game.signal, usage.ru_maxrss);
+        fputs (game.errors.c_str (), stderr);
+    });
+    ChildResult game {-1, 0, "", outer.errors};
+    *peakKilobytes = -1;
+    if (sscanf (outer.output.c_str (), "%d %d %ld", &game.exitStatus, &game.signal, peakKilobytes) != 3)
+        ADD_FAILURE () << "no measurement: " << outer.output;
+    return game;
+}
+
+// A cut chunk declaring 1.9 GB is skipped unread: the picture still fails
+// to decode, without the allocation.
+TEST (Program, pausePictureOfThePatchCutInsideAHugeChunkIsFileError201InBoundedMemory)
+{
+    ScratchDir scratch;
+    copySampleArchive (scratch);
+    packPatchWithPause (scratch, readWholeFile (std::string (QIV_SOURCE_DIR) + "/tests/fixtures/png/splt-bomb.png"));
+    long peakKilobytes = 0;
+    ChildResult result = runGameMeasured (scratch.path (), {"-nosound"}, &peakKilobytes);
+    expectFatal (result, scratch, "Ack!  Error 201: Error reading file pause.png\n\n");
+    EXPECT_GT (peakKilobytes, 0);
+    EXPECT_LT (peakKilobytes, 64 * 1024);
 }
 
 }

@@ -106,6 +106,19 @@ DirectoryRead readDirectory (const std::string &bytes, int capacity)
     return result;
 }
 
+// Opens an archive as the "main" or the "patch" one in a child, which a
+// fatal error ends.
+ChildResult openInChild (const std::string &which, const std::string &path)
+{
+    bool main = which == "main";
+    return runInChild ([main, path] {
+        if (main)
+            openMainDataFile (path.c_str ());
+        else
+            openPatchDataFile (path.c_str ());
+    });
+}
+
 std::string manyEntries (int count)
 {
     std::vector<Object> objects;
@@ -250,6 +263,7 @@ TEST_F (ArchiveTest, copiedObjectsEndAtTheMarkerOrTheEndOfTheArchive)
         {"brace as the last byte", {{"a.def", "ab{"}}, "ab{"},
         {"brace with one byte after it", {{"a.def", "ab{-"}}, "ab{-"},
         {"brace with two bytes after it", {{"a.def", "ab{->"}}, "ab{->"},
+        {"the marker's first three bytes are no marker", {{"a.def", "a{->xb{->;c{->:"}, {"b.def", "x"}}, "a{->xb{->;c"},
         {"zero bytes survive", {{"a.def", std::string ("a\0b\r\n\xff", 6) + "{->:"}}, std::string ("a\0b\r\n\xff", 6)},
     };
     for (const Case &c : cases)
@@ -336,13 +350,7 @@ TEST_F (ArchiveTest, namesOf31CharactersAreAcceptedAnd32StopWithFileError203)
     {
         SCOPED_TRACE (which);
         mDir.write ("long.dat", buildArchive ({{"a.def", "a"}, {name32, "b"}}));
-        bool main = std::string (which) == "main";
-        ChildResult result = runInChild ([main] {
-            if (main)
-                openMainDataFile ("long.dat");
-            else
-                openPatchDataFile ("long.dat");
-        });
+        ChildResult result = openInChild (which, "long.dat");
         EXPECT_EQ (1, result.exitStatus);
         EXPECT_EQ ("Ack!  Error 203: File name '" + name32 + "' is too long (max 32 chars)\n\n", result.errors);
     }
@@ -390,15 +398,16 @@ TEST_F (ArchiveTest, offsetsOutsideTheArchiveStopWithFileError204WhenUsed)
 {
     std::string tenThousandDigits (10000, '9');
     std::string archive = "[neg.def]-5]\n[far.png]1000000000000]\n[many.def]" + tenThousandDigits +
-                          "]\n[end.def]6]\n[ok.def] +0xyz]\n*ab{->:";
+                          "]\n[end.def]6]\n[ok.def] +0xyz]\n[plus.def]\t+1]\n*ab{->:";
     openMain (archive);
-    ASSERT_EQ (5, gMainData.count);
+    ASSERT_EQ (6, gMainData.count);
     EXPECT_EQ ((long) archive.size (), gMainData.fileSize);
     EXPECT_EQ (0, mainHasObject ("neg.def"));
 
     // In range: the end of the file itself (an empty object) and atol's reading.
     EXPECT_EQ ("", extracted ("end.def"));
     EXPECT_EQ ("ab", extracted ("ok.def"));
+    EXPECT_EQ ("b", extracted ("plus.def"));
     seekMainObject ("end.def");
     EXPECT_EQ ((long) archive.size (), ftell (gMainData.stream));
 
@@ -468,6 +477,27 @@ TEST (ArchiveDirectory, malformedHeadersAreReadWithoutOverrunning)
     EXPECT_EQ (1, dataFileOffsetIsValid (&gProbe, 0));
     EXPECT_EQ (0, dataFileOffsetIsValid (&gProbe, 1));
     EXPECT_EQ (0, dataFileOffsetIsValid (&gProbe, -1));
+}
+
+// Names reach the terminal with their control bytes shown as hex escapes.
+TEST_F (ArchiveTest, namesHoldingControlBytesAreReportedEscaped)
+{
+    const std::string hostile = std::string ("\x1b[2J\x1b[31m\x07\r") + std::string (24, 'e') + "\x7f\xff.png";
+    const std::string shown = std::string ("\\x1B[2J\\x1B[31m\\x07\\x0D") + std::string (24, 'e') + "\\x7F\\xFF.png";
+    mDir.write ("hostile.dat", buildArchive ({{"a.def", "a"}, {hostile, "b"}}));
+    for (const char *which : {"main", "patch"})
+    {
+        SCOPED_TRACE (which);
+        ChildResult result = openInChild (which, "hostile.dat");
+        EXPECT_EQ (1, result.exitStatus);
+        EXPECT_EQ (expectedFileError (203, "File name '" + shown + "' is too long (max 32 chars)"), result.errors);
+    }
+
+    openMain (buildArchive ({{"a.def", "a"}, {"\x1b[31mx.png", "b"}}));
+    const std::string missing = std::string ("\x1b[31m\n\x9b") + "y.png";
+    ChildResult result = runInChild ([missing] { seekMainObject (missing.c_str ()); });
+    EXPECT_EQ (1, result.exitStatus);
+    EXPECT_EQ (expectedFileError (200, "Couldn't find file \\x1B[31m\\x0A\\x9By.png"), result.errors);
 }
 
 TEST_F (ArchiveTest, aLongNameIsReportedCutButWhole)

@@ -168,9 +168,9 @@ Fixture makeFullFixture ()
     }
     Image &play = fixture.files[PLAY];
     setWord (play, 4, 3, 20);
-    setWord (play, 4, 4, 10);
+    setWord (play, 4, 4, 11);   // 11 x 2 / 3 and 11 / 3 x 2 differ
     setWord (play, 5, 3, 20);
-    setWord (play, 5, 4, -10);
+    setWord (play, 5, 4, -11);
     return fixture;
 }
 
@@ -403,15 +403,15 @@ TEST_P (DefinitionLoadByMode, playerParametersComeFromTheirWords)
 
     if (GetParam () == 3)
     {
-        EXPECT_EQ (gWeaponSlots[0].interval, 6);    // 10 * 2 / 3
-        EXPECT_EQ (gWeaponSlots[1].interval, -6);   // toward zero
+        EXPECT_EQ (gWeaponSlots[0].interval, 7);    // 11 * 2 / 3
+        EXPECT_EQ (gWeaponSlots[1].interval, -7);   // toward zero
         EXPECT_EQ (gWeaponSlots[0].damage, 0.25f);  // 0.2 * 1.25
         EXPECT_EQ (gWeaponSlots[1].damage, 0.25f);
     }
     else
     {
-        EXPECT_EQ (gWeaponSlots[0].interval, 10);
-        EXPECT_EQ (gWeaponSlots[1].interval, -10);
+        EXPECT_EQ (gWeaponSlots[0].interval, 11);
+        EXPECT_EQ (gWeaponSlots[1].interval, -11);
         EXPECT_EQ (gWeaponSlots[0].damage, (float) 0.2);
         EXPECT_EQ (gWeaponSlots[1].damage, (float) 0.2);
     }
@@ -465,11 +465,11 @@ TEST_F (DefinitionLoad, massacreStrengthensEachChosenSetOnce)
         int expected[3];   // intervals of slots 0, 1, 2 (slot 2 holds 30)
     };
     const Case cases[] = {
-        {0, 1, {6, -6, 30}},
-        {1, 0, {6, -6, 30}},
-        {0, 0, {6, -10, 30}},
-        {2, 9, {10, -10, 30}},    // only the reloaded sets 0 and 1 change: no build-up
-        {-1, 1, {10, -6, 30}},
+        {0, 1, {7, -7, 30}},
+        {1, 0, {7, -7, 30}},
+        {0, 0, {7, -11, 30}},
+        {2, 9, {11, -11, 30}},    // only the reloaded sets 0 and 1 change: no build-up
+        {-1, 1, {11, -7, 30}},
     };
     gGameMode = 3;
     for (const Case &c : cases)

@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <unistd.h>
 
@@ -153,6 +154,63 @@ TEST (FatalErrors, formattingIntoASmallBufferStaysInsideIt)
     EXPECT_EQ (message[16], '#');
     formatErrorMessage (17, -5, nullptr, message, sizeof message);
     EXPECT_EQ (std::string (message), std::string ("Ack!  Error 17: Unable ").substr (0, sizeof message - 1));
+}
+
+TEST (FatalErrors, bytesOfANameThatCouldDriveTheTerminalAreShownAsHexEscapes)
+{
+    const struct
+    {
+        std::string name;
+        std::string shown;
+    } cases[] = {
+        {"pause.png", "pause.png"},
+        {" ~!\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}", " ~!\"#$%&'()*+,-./09:;<=>?@AZ[\\]^_`az{|}"},
+        {"\x1b[2J\x1b[31mred.png", "\\x1B[2J\\x1B[31mred.png"},
+        {"\x01\x07\x08\t\n\r\x1f", "\\x01\\x07\\x08\\x09\\x0A\\x0D\\x1F"},
+        {"a\x7f" "b\x80" "c\xff", "a\\x7F" "b\\x80" "c\\xFF"},
+        {"\xc3\xa9t\xc3\xa9.png", "\\xC3\\xA9t\\xC3\\xA9.png"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+    {
+        char shown[200];
+        escapeForMessage (c.name.c_str (), shown, sizeof shown);
+        EXPECT_EQ (std::string (shown), c.shown) << c.shown;
+        char message[400];
+        formatFileErrorMessage (1, c.name.c_str (), message, sizeof message);
+        EXPECT_EQ (std::string (message), ackMessage (201, "Error reading file " + c.shown)) << c.shown;
+    }
+}
+
+TEST (FatalErrors, anEscapedNameIsCutBeforeAnEscapeThatWouldNotFit)
+{
+    const struct
+    {
+        size_t size;
+        const char *shown;
+    } cases[] = {
+        {1, ""}, {2, "a"}, {4, "a"}, {5, "a"}, {6, "a\\x1B"}, {7, "a\\x1Bb"}, {100, "a\\x1Bb"},
+    };
+    for (const auto &c : cases)
+    {
+        char shown[120];
+        memset (shown, '#', sizeof shown);
+        escapeForMessage ("a\x1b" "b", shown, c.size);
+        EXPECT_EQ (std::string (shown), c.shown) << c.size;
+        EXPECT_EQ (shown[c.size], '#') << c.size;
+    }
+    char untouched = '#';
+    escapeForMessage ("a", &untouched, 0);
+    EXPECT_EQ (untouched, '#');
+}
+
+TEST (FatalErrors, aReportedNameHoldingControlBytesReachesStandardErrorEscaped)
+{
+    ScratchDir scratch;
+    ChildResult result =
+        runReporterInScratch (scratch, [] { exitWithFileError (0, "\x1b]0;owned\x07\x1b[2Jpause.png\x9b"); });
+    EXPECT_EQ (result.exitStatus, 1);
+    EXPECT_EQ (result.errors, "Ack!  Error 200: Couldn't find file \\x1B]0;owned\\x07\\x1B[2Jpause.png\\x9B\n\n");
 }
 
 TEST (FatalErrors, missingLibraryErrorTextFillsNothing)

@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 #include "services/png_decoder.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -558,6 +560,199 @@ TEST (PngDecoder, absentEmptyOrShortStreamsGiveNoBitmap)
     fclose (empty);
     for (int i = 0; i < PAL_SIZE; i++)
         ASSERT_EQ (palette[i].r, FILL);
+}
+
+// --- Chunks that declare more than the file holds ------------------------
+
+// A picture whose cut sPLT chunk declares 0x73737373 bytes (written by
+// tests/fixtures/png/make_splt_bomb.py).
+const char *const SPLT_BOMB = "splt-bomb.png";
+
+// The same picture with the cut chunk given another type.
+std::string withCutChunkOfType (const char *type)
+{
+    std::string bytes = readWholeFile (fixture (SPLT_BOMB));
+    size_t at = offsetOfChunk (bytes, "sPLT");
+    EXPECT_LT (at, bytes.size ());
+    bytes.replace (at + 4, 4, type);
+    return bytes;
+}
+
+struct MeasuredDecode
+{
+    int decoded = -1;        // 1 a picture, 0 none, -1 the child gave no answer
+    long startKilobytes = 0; // resident size when the child began
+    long peakKilobytes = 0;  // highest resident size it reached
+};
+
+long peakResidentKilobytes ()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// Decodes in a child, whose peak resident size starts at what it inherits.
+MeasuredDecode decodeInChild (const std::string &bytes)
+{
+    ChildResult child = runInChild ([&bytes] {
+        long start = peakResidentKilobytes ();
+        Decoded result = decodeBytes (bytes);
+        printf ("%d %ld %ld\n", result.bitmap ? 1 : 0, start, peakResidentKilobytes ());
+    });
+    MeasuredDecode measured;
+    EXPECT_EQ (child.exitStatus, 0) << child.errors;
+    if (sscanf (child.output.c_str (), "%d %ld %ld", &measured.decoded, &measured.startKilobytes,
+                &measured.peakKilobytes) != 3)
+        measured.decoded = -1;
+    return measured;
+}
+
+constexpr long DECODE_MEMORY_BOUND_KILOBYTES = 64 * 1024;
+
+// Ancillary chunks the game has no use for are skipped unread, whatever
+// length they declare; the picture cut inside one gives no bitmap.
+TEST (PngDecoder, aCutAncillaryChunkDeclaringGigabytesGivesNoPictureWithinBoundedMemory)
+{
+    for (const char *type : { "sPLT", "iCCP", "zTXt", "iTXt", "tEXt", "eXIf", "pCAL", "sCAL", "hIST", "quIV" })
+    {
+        std::string bytes = withCutChunkOfType (type);
+        if (std::string (type) == "sPLT")
+        {
+            EXPECT_EQ (bytes.size (), 97u);
+        }
+        MeasuredDecode measured = decodeInChild (bytes);
+        EXPECT_EQ (measured.decoded, 0) << type;
+        EXPECT_LT (measured.peakKilobytes - measured.startKilobytes, DECODE_MEMORY_BOUND_KILOBYTES)
+            << type << ": peak " << measured.peakKilobytes << " kB from " << measured.startKilobytes << " kB";
+    }
+}
+
+// Chunk data for each skipped kind, sound enough for a decoder that reads it.
+std::vector<Chunk> skippedChunks ()
+{
+    std::string palette (6, '\0');
+    return {
+        { "sPLT", std::string ("qiv\0\x08", 5) + std::string (10, '\x11') },
+        { "iCCP", std::string ("qiv\0\0", 5) + "\x78\x9c\x03\x00\x00\x00\x00\x01" },
+        { "zTXt", std::string ("Comment\0\0", 9) + "\x78\x9c\x03\x00\x00\x00\x00\x01" },
+        { "iTXt", std::string ("Comment\0\0\0\0\0", 12) + "text" },
+        { "tEXt", std::string ("Comment\0", 8) + "a picture of the game" },
+        { "eXIf", "MM\0\x2a\0\0\0\x08\0\0" },
+        { "pCAL", std::string ("qiv\0\0\0\0\0\0\0\0\x0a\0\x01\x02", 15) + std::string ("m\0", 2) + "1" },
+        { "sCAL", std::string ("\x01" "1\0" "1", 4) },
+        { "hIST", palette },
+        { "quIV", "anything" },
+    };
+}
+
+// With the skipped chunks between PLTE and IDAT a picture decodes as before.
+TEST (PngDecoder, skippedChunksBeforeThePicturesRowsChangeNothing)
+{
+    std::string path = fixture ("pal2-interlaced.png");
+    Decoded plain = decodeFile (path);
+    std::vector<Chunk> chunks = splitChunks (readWholeFile (path));
+    std::vector<Chunk> withExtras;
+    for (const Chunk &chunk : chunks)
+    {
+        if (chunk.type == "IDAT" && (withExtras.empty () || withExtras.back ().type != "IDAT"))
+            for (const Chunk &extra : skippedChunks ())
+                withExtras.push_back (extra);
+        withExtras.push_back (chunk);
+    }
+    ASSERT_EQ (withExtras.size (), chunks.size () + skippedChunks ().size ());
+    expectSameAs (plain, decodeBytes (joinChunks (withExtras)), "with skipped chunks");
+}
+
+// A palette picture of 1 bit per pixel, one row of stored deflate blocks.
+std::string onePixelHighPicture (uint32_t width, uint32_t height)
+{
+    std::string rows;
+    for (uint32_t y = 0; y < height; y++)
+        rows += std::string (1, '\0') + std::string ((width + 7) / 8, '\x55');
+    std::string zlib = "\x78\x01";
+    uint32_t a = 1;
+    uint32_t b = 0;
+    for (unsigned char byte : rows)
+    {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    for (size_t at = 0; at < rows.size (); at += 65535)
+    {
+        size_t length = std::min<size_t> (65535, rows.size () - at);
+        bool last = at + length == rows.size ();
+        zlib += (char) (last ? 1 : 0);
+        zlib += (char) (length & 0xFF);
+        zlib += (char) (length >> 8);
+        zlib += (char) (~length & 0xFF);
+        zlib += (char) ((~length >> 8) & 0xFF);
+        zlib += rows.substr (at, length);
+    }
+    zlib += bigEndian (b << 16 | a);
+    std::string header = bigEndian (width) + bigEndian (height) + std::string ("\x01\x03\0\0\0", 5);
+    return joinChunks ({ { "IHDR", header }, { "PLTE", std::string ("\0\0\0\xff\xff\xff", 6) },
+                         { "IDAT", zlib }, { "IEND", "" } });
+}
+
+// A game picture is at most 16,384 pixels each way.
+TEST (PngDecoder, picturesUpToSixteenThousandPixelsEachWayDecodeAndLargerOnesDoNot)
+{
+    const struct
+    {
+        uint32_t width;
+        uint32_t height;
+        bool decodes;
+    } cases[] = {
+        { 16384, 1, true }, { 1, 16384, true }, { 16385, 1, false }, { 1, 16385, false },
+    };
+    for (const auto &c : cases)
+    {
+        Decoded actual = decodeBytes (onePixelHighPicture (c.width, c.height));
+        EXPECT_EQ (actual.bitmap != nullptr, c.decodes) << c.width << " x " << c.height;
+        if (actual.bitmap)
+        {
+            EXPECT_EQ (actual.bitmap->w, (int) c.width);
+            EXPECT_EQ (actual.bitmap->h, (int) c.height);
+            int x = (int) c.width - 1;
+            int expected = (0x55 >> (7 - x % 8)) & 1;
+            for (int y = 0; y < (int) c.height; y++)
+                ASSERT_EQ (actual.bitmap->line[y][x], expected) << c.width << " x " << c.height << " row " << y;
+        }
+    }
+}
+
+// --- The gamma a true-colour picture without gAMA is given ------------
+
+// loadpng assumes 0.45455 for a picture without gAMA; the game assumes 0.5,
+// so its decode of such a copy is load_png's of the same pixels marked 0.5.
+TEST (PngDecoder, aTrueColourPictureWithoutGammaIsDecodedAsIfItsGammaWereOneHalf)
+{
+    unsetenv ("SCREEN_GAMMA");
+    ScratchDir scratch;
+    for (const char *name : { "basn2c08.png", "basn6a08.png", "basn0g08.png" })
+    {
+        std::vector<Chunk> chunks = splitChunks (readWholeFile (pngSuite (name)));
+        std::vector<Chunk> withoutGamma;
+        for (const Chunk &chunk : chunks)
+            if (chunk.type != "gAMA")
+                withoutGamma.push_back (chunk);
+        ASSERT_EQ (withoutGamma.size () + 1, chunks.size ()) << name;
+        chunkOf (chunks, "gAMA").data = bigEndian (50000);
+        scratch.write ("half.png", joinChunks (chunks));
+        scratch.write ("none.png", joinChunks (withoutGamma));
+
+        Decoded actual = decodeBytes (joinChunks (withoutGamma));
+        expectSamePixels (loadpngReference (scratch.file ("half.png")).bitmap.get (), actual.bitmap.get (), name);
+        // The two assumptions give different pixels for this picture.
+        Decoded assumedByLoadpng = loadpngReference (scratch.file ("none.png"));
+        ASSERT_NE (assumedByLoadpng.bitmap, nullptr) << name;
+        bool differs = false;
+        int rowBytes = actual.bitmap->w * ((bitmap_color_depth (actual.bitmap.get ()) + 7) / 8);
+        for (int y = 0; y < actual.bitmap->h; y++)
+            differs |= memcmp (actual.bitmap->line[y], assumedByLoadpng.bitmap->line[y], rowBytes) != 0;
+        EXPECT_TRUE (differs) << name;
+    }
 }
 
 }

@@ -136,6 +136,9 @@ protected:
         gSetGfxModeHook = setMemoryScreen;
         gBackBuffer = create_bitmap_ex (8, 280, 300);
         gSidebar = create_bitmap_ex (8, 60, 300);
+        // Cleared as the game clears them when it makes them.
+        clear_bitmap (gBackBuffer);
+        clear_bitmap (gSidebar);
         gPlayfieldWidth = 280;
         gShowMusicInfo = 0;
         gMusicInfoTimer = 0;
