@@ -10,7 +10,8 @@
 #include "common/definitions.h"
 #include "common/settings.h"
 #include "common/things.h"
-#include "engine/things.h"
+#include "common/stage.h"
+#include "engine/thing_update.h"
 
 namespace {
 
