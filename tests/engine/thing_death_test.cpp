@@ -736,6 +736,229 @@ TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
     EXPECT_EQ (gEngineEvents, expected);
 }
 
+// ---- Kills and destroys asked for while the thing's own code runs ----
+
+// What the shooter's own shot does to it, one letter a request: k kill,
+// d destroy, f set free by an act (command 5 with state -1), o kill
+// another thing (slot 3).
+std::string gShotRequests;
+int gShooterStateWhileFiring;
+int gOtherStateWhileFiring;
+
+void shotThatEndsItsShooter (int slot, int shot)
+{
+    logFireShot (slot, shot);
+    for (char request : gShotRequests)
+        if (request == 'k')
+            killThing (slot);
+        else if (request == 'd')
+            destroyThing (slot);
+        else if (request == 'f')
+            startAct (slot, 41);
+        else if (request == 'o')
+            killThing (3);
+    gShooterStateWhileFiring = gThings[slot].state;
+    gOtherStateWhileFiring = gThings[3].state;
+}
+
+class HeldEnding : public ThingDeath
+{
+protected:
+    // A shooter in slot 2 whose shot is due this tick; it dies into act 30
+    // with death move 7 when it has a death act.
+    Thing &makeShooter (int deathAct)
+    {
+        gTacts[ENEMY].deathAct = deathAct;
+        gTacts[ENEMY].deathMove = deathAct ? 7 : 0;
+        gTacts[ENEMY].deathExplosion = 2;
+        gTacts[ENEMY].destroyExplosion = 5;
+        gActs[30].length = 8;
+        gActs[30].frame = 30;
+        heldAct (41).command = 5;
+        gActs[41].param1 = -1;
+        Thing &shooter = placeThing (2, ENEMY);
+        shooter.fireDelay = 1;
+        shooter.shot = 8;
+        gFireShotObserver = shotThatEndsItsShooter;
+        return shooter;
+    }
+};
+
+TEST_F (HeldEnding, aKillOrDestroyByTheShootersOwnShotIsCarriedOutOnceTheShotReturns)
+{
+    struct Case
+    {
+        const char *requests;
+        int deathAct;
+        int expectedState;
+        std::vector<std::string> expectedEvents;
+    };
+    const Case cases[] = {
+        {"k", 0, -1, {"fire 2 8", "cancel 2", "explosion 2 2"}},
+        {"k", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"}},
+        {"kk", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"}},
+        {"kd", 30, -1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7", "explosion 2 5"}},
+        {"kd", 0, -1, {"fire 2 8", "cancel 2", "explosion 2 2"}},
+        {"dk", 30, -1, {"fire 2 8", "explosion 2 5"}},
+        {"dd", 30, -1, {"fire 2 8", "explosion 2 5"}},
+        // freed by its own act meanwhile: nothing is left to kill
+        {"kf", 30, -1, {"fire 2 8"}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (std::string (c.requests) + " death act " + std::to_string (c.deathAct));
+        gEngineEvents.clear ();
+        Thing &shooter = makeShooter (c.deathAct);
+        gShotRequests = c.requests;
+        gShooterStateWhileFiring = -2;
+
+        updateThingTimers (2);
+
+        EXPECT_EQ (gShooterStateWhileFiring, c.requests[1] == 'f' ? -1 : 0);
+        EXPECT_EQ (shooter.state, c.expectedState);
+        EXPECT_EQ (gEngineEvents, c.expectedEvents);
+        EXPECT_EQ (gThingBusy[2], 0);
+        if (c.expectedState == 1)
+        {
+            EXPECT_EQ (shooter.act, 30);
+            EXPECT_EQ (shooter.hitPoints, -999.0f);
+        }
+    }
+}
+
+// Only the shooter's own ending waits: another thing its shot kills dies at
+// once, inside the shot.
+TEST_F (HeldEnding, aShotThatKillsAnotherThingKillsItAtOnce)
+{
+    makeShooter (0);
+    placeThing (3, OTHER);
+    gShotRequests = "o";
+    gOtherStateWhileFiring = -2;
+
+    updateThingTimers (2);
+
+    EXPECT_EQ (gOtherStateWhileFiring, -1);
+    std::vector<std::string> expected = {"fire 2 8", "cancel 3"};
+    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (gThings[2].state, 0);
+}
+
+// The firing act the shot starts ends in command 777: the shooter is killed
+// after the shot, with its death act and effects once.
+TEST_F (HeldEnding, aFiringActEndingInCommand777KillsItsShooterAfterTheShot)
+{
+    Thing &shooter = makeShooter (30);
+    heldAct (40).command = 777;
+    gFireShotObserver = [] (int slot, int shot) {
+        logFireShot (slot, shot);
+        startAct (slot, 40);
+        gShooterStateWhileFiring = gThings[slot].state;
+    };
+
+    updateThingTimers (2);
+
+    EXPECT_EQ (gShooterStateWhileFiring, 0);
+    std::vector<std::string> expected = {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"};
+    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (shooter.state, 1);
+    EXPECT_EQ (shooter.act, 30);
+    EXPECT_EQ (gThingBusy[2], 0);
+}
+
+// Destroys asked for during a kill's own steps do nothing: the thing still
+// dies into its death act and its destroy explosion never fires.
+TEST_F (ParentAndChild, aDestroyThatTheKillsStepsBringAboutDoesNothing)
+{
+    // Its death explosion destroys it.
+    makePair (0, 0);
+    gTacts[ENEMY].deathAct = 30;
+    gActs[30].length = 8;
+    gThings[11].state = -1;
+    gTriggerExplosionObserver = [] (int slot, int record) {
+        logExplosion (slot, record);
+        destroyThing (slot);
+    };
+    killThing (10);
+    std::vector<std::string> expected = {"cancel 10", "sound 17 128", "explosion 10 2"};
+    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (gThings[10].state, 1);
+    EXPECT_EQ (gThings[10].act, 30);
+
+    // The cascade: the parent is chained to its child, whose destroy (role 0,
+    // with a death act) would take the parent too.
+    gEngineEvents.clear ();
+    gTriggerExplosionObserver = logExplosion;
+    clearSoundCooldowns ();
+    makePair (0, 0);
+    gTacts[CHILD].deathAct = 30;
+    gThings[10].chainEnd = 11;
+    killThing (10);
+    expected = {"cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3", "explosion 11 6"};
+    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (gThings[10].state, 1);
+    EXPECT_EQ (gThings[10].act, 30);
+    EXPECT_EQ (gThings[11].state, -1);
+    EXPECT_EQ (gThingBusy[10] + gThingBusy[11], 0);
+}
+
+// The kill's last step starts the death act and the death move; a destroy
+// that they ask for (command 777, group command 992 or 998) follows the kill.
+TEST_F (ThingDeath, aDestroyByTheDeathActOrDeathMoveFollowsTheKill)
+{
+    enum MoveCommand { NONE, DESTROY_992, END_998, KILL_994 };
+    static MoveCommand sMoveCommand;
+    struct Case
+    {
+        const char *name;
+        int actCommand;
+        MoveCommand moveCommand;
+        int expectedState;
+        std::vector<std::string> expectedEvents;
+    };
+    const Case cases[] = {
+        {"act 777", 777, NONE, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+        {"move 992", 0, DESTROY_992, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+        {"move 998", 0, END_998, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+        {"act 777 and move 992", 777, DESTROY_992, -1,
+         {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+        // 994 kills only a thing that is neither dying nor free
+        {"move 994", 0, KILL_994, 1, {"cancel 5", "explosion 5 2", "move 5 7"}},
+    };
+    gStartMoveObserver = [] (int slot, int move) {
+        logStartMove (slot, move);
+        int state = gThings[slot].state;
+        if (sMoveCommand == DESTROY_992)
+            destroyThing (slot);
+        else if (sMoveCommand == END_998 && state == STATE_DYING)
+            destroyThing (slot);
+        else if (sMoveCommand == END_998 && state != STATE_FREE)
+            killThing (slot);
+        else if (sMoveCommand == KILL_994)
+            killThingIfAlive (slot);
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        gEngineEvents.clear ();
+        gTacts[ENEMY].deathAct = 30;
+        gTacts[ENEMY].deathMove = 7;
+        gTacts[ENEMY].deathExplosion = 2;
+        gTacts[ENEMY].destroyExplosion = 5;
+        heldAct (30).command = (int16_t) c.actCommand;
+        sMoveCommand = c.moveCommand;
+        Thing &thing = placeThing (5, ENEMY);
+        fastenCircle (5, 9, 10);
+
+        killThing (5);
+
+        EXPECT_EQ (thing.state, c.expectedState);
+        EXPECT_EQ (gEngineEvents, c.expectedEvents);
+        EXPECT_EQ (thing.hitPoints, -999.0f);
+        EXPECT_EQ (gCircles[9].timer, -1);
+        EXPECT_EQ (gThingBusy[5], 0);
+    }
+}
+
 // The sample enemies from the packed sample archive: the popcorn craft
 // enters, is killed, plays its explosion act and frees its slot.
 TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
