@@ -5,7 +5,6 @@
 #include <type_traits>
 
 #include "common/definitions.h"
-#include "common/thing_codes.h"
 
 constexpr int MAX_THINGS = 4096;
 constexpr int FIRST_RESERVED_THING = 4080;   // the last resort of allocThing

@@ -1,8 +1,6 @@
 // Removing things from the table: destruction (quiet) and death.
 #pragma once
 
-#include "common/things.h"
-
 // Frees the thing without death effects; a free slot is left alone. While
 // the thing's own call or its kill's last step runs, the destroy is held
 // until that is done; while its kill or destroy runs it does nothing.

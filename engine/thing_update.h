@@ -2,6 +2,7 @@
 // the whole table.
 #pragma once
 
+#include "common/definitions.h"
 #include "common/things.h"
 
 // The definition records a thing was made with, through its own pointers (a

@@ -102,7 +102,7 @@ TEST_F (ThingActs, negativeActsCountFromAThousandAndActsOutsideTheTableAreIgnore
 TEST_F (ThingActs, anActsMoveStartsOrStopsTheMoveTimer)
 {
     heldAct (12).move = 31;
-    heldAct (13).move = 999;
+    heldAct (13).move = MOVE_STOP_TIMER;
     heldAct (14).move = 0;
     Thing &thing = placeThing (2);
     gEngineEvents.clear ();
@@ -120,8 +120,8 @@ TEST_F (ThingActs, anActsMoveStartsOrStopsTheMoveTimer)
 
 TEST_F (ThingActs, commandOneSetsTheHitPoints)
 {
-    commandAct (12, 1, 35);
-    commandAct (13, 1, -3);
+    commandAct (12, ACT_HP, 35);
+    commandAct (13, ACT_HP, -3);
     Thing &thing = placeThing (2);
     startAct (2, 12);
     EXPECT_EQ (thing.hitPoints, 35.0f);
@@ -141,7 +141,7 @@ TEST_F (ThingActs, commandTwoLengthensTheActByHalfItsParameter)
     const Case cases[] = { { 10, 9, 14 }, { 10, -9, 6 }, { 10, 1, 10 }, { 10, 0, 10 }, { 666, 20, 666 } };
     for (const Case &c : cases)
     {
-        commandAct (12, 2, c.param).length = c.length;
+        commandAct (12, ACT_LONGER, c.param).length = c.length;
         Thing &thing = placeThing (2);
         startAct (2, 12);
         EXPECT_EQ (thing.actLength, c.lengthAfter) << c.length << " + " << c.param;
@@ -150,7 +150,7 @@ TEST_F (ThingActs, commandTwoLengthensTheActByHalfItsParameter)
 
 TEST_F (ThingActs, commandThreeJumpsFromTheSecondTimeInAStage)
 {
-    commandAct (12, 3, 20);
+    commandAct (12, ACT_JUMP, 20);
     heldAct (20);
     Thing &thing = placeThing (2);
     startAct (2, 12);
@@ -172,9 +172,9 @@ TEST_F (ThingActs, commandThreeJumpsFromTheSecondTimeInAStage)
 
 TEST_F (ThingActs, aJumpRunsTheWholeActSwitchForItsTarget)
 {
-    Act &jump = commandAct (12, 3, -5);   // act 1005
+    Act &jump = commandAct (12, ACT_JUMP, -5);   // act 1005
     jump.move = 40;
-    Act &target = commandAct (1005, 4, 90);
+    Act &target = commandAct (1005, ACT_LIFETIME, 90);
     target.move = 41;
     target.length = 30;
     gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE] = 1;
@@ -194,7 +194,7 @@ TEST_F (ThingActs, jumpsToActsOutsideTheTableStayInTheJumpingAct)
     gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE] = 1;
     for (int target : { 0, -50, 5000, 1024 })
     {
-        commandAct (12, 3, target);
+        commandAct (12, ACT_JUMP, target);
         Thing &thing = placeThing (2);
         startAct (2, 12);
         EXPECT_EQ (thing.act, 12) << target;
@@ -205,8 +205,8 @@ TEST_F (ThingActs, chainsOfJumpsAreFollowedAndCyclesEndAfter1024Jumps)
 {
     gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE] = 1;
     // 12 -> 13 -> 14, which is a plain act.
-    commandAct (12, 3, 13).move = 1;
-    commandAct (13, 3, 14).move = 1;
+    commandAct (12, ACT_JUMP, 13).move = 1;
+    commandAct (13, ACT_JUMP, 14).move = 1;
     heldAct (14).move = 1;
     Thing &thing = placeThing (2);
     gEngineEvents.clear ();
@@ -215,15 +215,15 @@ TEST_F (ThingActs, chainsOfJumpsAreFollowedAndCyclesEndAfter1024Jumps)
     EXPECT_EQ (gEngineEvents.size (), 3u);
 
     // 20 <-> 21 for ever in the data; each act entered starts move 1.
-    commandAct (20, 3, 21).move = 1;
-    commandAct (21, 3, 20).move = 1;
+    commandAct (20, ACT_JUMP, 21).move = 1;
+    commandAct (21, ACT_JUMP, 20).move = 1;
     gEngineEvents.clear ();
     startAct (2, 20);
     EXPECT_EQ (gEngineEvents.size (), 1025u);   // the first act and 1,024 jumps
     EXPECT_EQ (thing.act, 20);                  // an even number of jumps
 
     // An act that jumps to itself.
-    commandAct (30, 3, 30).move = 1;
+    commandAct (30, ACT_JUMP, 30).move = 1;
     gEngineEvents.clear ();
     startAct (2, 30);
     EXPECT_EQ (gEngineEvents.size (), 1025u);
@@ -232,7 +232,7 @@ TEST_F (ThingActs, chainsOfJumpsAreFollowedAndCyclesEndAfter1024Jumps)
 
 TEST_F (ThingActs, commandFourSetsTheLifetime)
 {
-    commandAct (12, 4, 120);
+    commandAct (12, ACT_LIFETIME, 120);
     Thing &thing = placeThing (2);
     startAct (2, 12);
     EXPECT_EQ (thing.lifetime, 120);
@@ -249,7 +249,7 @@ TEST_F (ThingActs, commandFiveSetsTheStateAndLengthensEvenAHeldAct)
     const Case cases[] = { { 666, 3, 667 }, { 10, 3, 11 }, { 10, 2, 11 }, { 10, 0, 10 }, { 10, 7, 13 }, { 10, 1, 10 } };
     for (const Case &c : cases)
     {
-        commandAct (12, 5, c.state).length = c.length;
+        commandAct (12, ACT_STATE, c.state).length = c.length;
         Thing &thing = placeThing (2);
         startAct (2, 12);
         EXPECT_EQ (thing.state, c.state) << c.state;
@@ -259,7 +259,7 @@ TEST_F (ThingActs, commandFiveSetsTheStateAndLengthensEvenAHeldAct)
 
 TEST_F (ThingActs, commandFiveToTheFreeStateLeavesNothingTiedToTheSlot)
 {
-    commandAct (12, 5, -1);
+    commandAct (12, ACT_STATE, -1);
     Thing &thing = placeThing (9);
     thing.circles[0] = 20;
     thing.circles[3] = 21;
@@ -279,7 +279,7 @@ TEST_F (ThingActs, commandFiveToTheFreeStateLeavesNothingTiedToTheSlot)
     EXPECT_EQ (gThingsChanged, 1);
 
     // Another state leaves the boss bar and the circles alone.
-    commandAct (13, 5, 2);
+    commandAct (13, ACT_STATE, 2);
     Thing &boss = placeThing (10);
     boss.circles[0] = 23;
     gCircles[23].timer = 5;
@@ -294,7 +294,7 @@ TEST_F (ThingActs, commandFiveThatFreesAThingInItsTimersEndsItsTick)
     Act &first = heldAct (11);
     first.length = 1;
     first.nextAct = 12;
-    commandAct (12, 5, -1);
+    commandAct (12, ACT_STATE, -1);
     createThing (2, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 1, 0, 11, 10);
     Thing &thing = gThings[2];
     thing.fireDelay = 1;
@@ -308,7 +308,7 @@ TEST_F (ThingActs, commandFiveThatFreesAThingInItsTimersEndsItsTick)
 
 TEST_F (ThingActs, command666PlacesTheCircles)
 {
-    Act &act = commandAct (12, 666);
+    Act &act = commandAct (12, ACT_CIRCLES);
     act.param2 = 3;
     act.param3 = 4;
     act.param4 = 5;
@@ -344,7 +344,7 @@ TEST_F (ThingActs, command666PlacesTheCircles)
 
 TEST_F (ThingActs, command666SkipsCircleIndexesOutsideThePool)
 {
-    commandAct (12, 666).param2 = 3;
+    commandAct (12, ACT_CIRCLES).param2 = 3;
     Thing &thing = placeThing (2);
     thing.circles[0] = 1;
     thing.circles[1] = MAX_CIRCLES + 40;
@@ -357,7 +357,7 @@ TEST_F (ThingActs, command777EndsTheThingByItsState)
 {
     gTacts[1].destroyExplosion = 4;
     gTacts[1].deathExplosion = 6;
-    commandAct (12, 777);
+    commandAct (12, ACT_END);
     struct Case
     {
         int state;
@@ -385,10 +385,10 @@ TEST_F (ThingActs, aDeathActEndingInCommand777EndsTheThingOnceTheKillIsDone)
     gTacts[1].deathAct = 13;
     gTacts[1].deathExplosion = 6;
     gTacts[1].destroyExplosion = 4;
-    Act &death = commandAct (13, 777);
+    Act &death = commandAct (13, ACT_END);
     death.length = 5;
     death.nextAct = 0;
-    commandAct (12, 777);
+    commandAct (12, ACT_END);
     const std::vector<std::string> expected = { "cancel 2", "explosion 2 6", "explosion 2 4" };
     for (bool byAct : { true, false })
     {

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int ENEMY = 20;          // ordinary enemy: no flag that any pass looks at
-constexpr int SCORE_TAG = 12;
+constexpr int SCORE_TAG = SCORE_TAG_TYPE;
 constexpr int DECORATION = 30;
 constexpr int ENEMY_BULLET = 40;
 constexpr int PLAYER_SHOT = 50;
@@ -18,7 +18,7 @@ constexpr int SHADOWED_DECORATION = 31;
 constexpr int ODD_BULLET = 41;     // enemyBullet 2
 
 constexpr int LAST_ORDINARY = 4079;
-constexpr int RESERVE = 4080;
+constexpr int RESERVE = FIRST_RESERVED_THING;
 
 void fillWithEnemies (int first, int last)
 {
@@ -39,8 +39,8 @@ protected:
     static void resetTables ()
     {
         resetWorld ();
-        gTdefs[DECORATION].boundsMode = 6;
-        gTdefs[SHADOWED_DECORATION].boundsMode = 6;
+        gTdefs[DECORATION].boundsMode = DECORATION_BOUNDS_MODE;
+        gTdefs[SHADOWED_DECORATION].boundsMode = DECORATION_BOUNDS_MODE;
         gTdefs[SHADOWED_DECORATION].castsShadow = 1;
         gTdefs[ENEMY_BULLET].enemyBullet = 1;
         gTdefs[ODD_BULLET].enemyBullet = 2;
@@ -147,7 +147,7 @@ TEST_F (ThingAlloc, nearMissesOfThePassesAreNotEvicted)
         { "decoration that collides",
           [] (int slot) { placeThing (slot, DECORATION); gTdefs[DECORATION].collisionClass = 1; } },
         { "type 0 with decoration words",
-          [] (int slot) { placeThing (slot, 0); gTdefs[0].boundsMode = 6; gTdefs[0].enemyBullet = 1; } },
+          [] (int slot) { placeThing (slot, 0); gTdefs[0].boundsMode = DECORATION_BOUNDS_MODE; gTdefs[0].enemyBullet = 1; } },
         { "type outside the table", [] (int slot) { placeThing (slot, ENEMY); gThings[slot].type = 600; } },
         { "hit points just above 1", [] (int slot) { placeThing (slot, ENEMY).maxHitPoints = 1.01f; } },
         { "hit state", [] (int slot) { placeThing (slot, ENEMY, 3); } },

@@ -323,7 +323,7 @@ TEST_F (ThingDeath, movesAimedAtTheThingStopUnlessItsGroupIsZero)
 
 TEST_F (ThingDeath, aGroupRowNamingTheThingsGroupSeesTheThingAsGone)
 {
-    gScriptEntries[12].command = 41;
+    gScriptEntries[12].command = SCRIPT_GROUP_COMMAND;
     gScriptEntries[12].args[0] = 4;
     std::vector<int> statesSeen;
     gOnScriptRow = [&statesSeen] (int) { statesSeen.push_back (gThings[5].state); };
@@ -361,9 +361,9 @@ TEST_F (ThingDeath, aGroupRowNamingTheThingsGroupSeesTheThingAsGone)
 TEST_F (ThingDeath, aSpawnRowAtX999SpawnsAtTheDyingThingsCentre)
 {
     ScriptEntry &row = gScriptEntries[20];
-    row.command = 1;
+    row.command = SCRIPT_SPAWN;
     row.args[0] = 60;
-    row.args[1] = 999;
+    row.args[1] = AT_DYING_THING;
     row.args[2] = 30;
     row.args[3] = 40;
     std::vector<std::string> argsSeen;
@@ -412,7 +412,7 @@ TEST_F (ThingDeath, deathRowsOutsideTheScriptAreNotRun)
 // the busy mark keeps its slot from being handed out.
 TEST_F (ThingDeath, aDeathRowThatSpawnsNeverGetsTheDyingThingsSlot)
 {
-    gScriptEntries[12].command = 41;
+    gScriptEntries[12].command = SCRIPT_GROUP_COMMAND;
     gScriptEntries[12].args[0] = 4;
     gActs[40].length = 666;
     gActs[40].frame = 50;
@@ -774,7 +774,7 @@ protected:
         gTacts[ENEMY].destroyExplosion = 5;
         gActs[30].length = 8;
         gActs[30].frame = 30;
-        heldAct (41).command = 5;
+        heldAct (41).command = ACT_STATE;
         gActs[41].param1 = -1;
         Thing &shooter = placeThing (2, ENEMY);
         shooter.fireDelay = 1;
@@ -848,7 +848,7 @@ TEST_F (HeldEnding, aShotThatKillsAnotherThingKillsItAtOnce)
 TEST_F (HeldEnding, aFiringActEndingInCommand777KillsItsShooterAfterTheShot)
 {
     Thing &shooter = makeShooter (30);
-    heldAct (40).command = 777;
+    heldAct (40).command = ACT_END;
     gFireShotObserver = [] (int slot, int shot) {
         logFireShot (slot, shot);
         startAct (slot, 40);
@@ -916,10 +916,10 @@ TEST_F (ThingDeath, aDestroyByTheDeathActOrDeathMoveFollowsTheKill)
         std::vector<std::string> expectedEvents;
     };
     const Case cases[] = {
-        {"act 777", 777, NONE, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+        {"act 777", ACT_END, NONE, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
         {"move 992", 0, DESTROY_992, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
         {"move 998", 0, END_998, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
-        {"act 777 and move 992", 777, DESTROY_992, -1,
+        {"act 777 and move 992", ACT_END, DESTROY_992, -1,
          {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
         // 994 kills only a thing that is neither dying nor free
         {"move 994", 0, KILL_994, 1, {"cancel 5", "explosion 5 2", "move 5 7"}},

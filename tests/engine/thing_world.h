@@ -17,6 +17,7 @@
 #include "common/script.h"
 #include "common/settings.h"
 #include "common/stage.h"
+#include "common/thing_codes.h"
 #include "common/things.h"
 #include "engine/collisions.h"
 #include "engine/explosions.h"
