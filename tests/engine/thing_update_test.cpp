@@ -593,7 +593,7 @@ TEST_F (ThingTimers, theShooterIsBusyOnlyWhileItFires)
     gFireShotObserver = [] (int slot, int) { busyWhileFiring = gThingBusy[slot]; };
     busyWhileFiring = -1;
     updateThingTimers (2);
-    EXPECT_EQ (busyWhileFiring, 1);
+    EXPECT_EQ (busyWhileFiring, THING_OWN_CALL);
     EXPECT_EQ (gThingBusy[2], 0);
 }
 

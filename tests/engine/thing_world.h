@@ -133,7 +133,7 @@ inline Act &heldAct (int number)
     return act;
 }
 
-// An empty slot as a destroy leaves it.
+// An empty slot: a cleared record in state -1 holding no circle.
 inline void freeSlot (int slot)
 {
     Thing &thing = gThings[slot];
