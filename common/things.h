@@ -92,7 +92,7 @@ struct Thing
     Tdef *tdef;
     Tact *tact;
 };
-// Records are cleared, copied and saved as plain bytes.
+// Records are cleared and copied as plain bytes.
 static_assert (std::is_trivially_copyable_v<Thing>);
 
 // Circles fastened to things (and the player's own four).
