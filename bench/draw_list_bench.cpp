@@ -12,7 +12,7 @@
 #include "bench/bench_support.h"
 #include "common/definitions.h"
 #include "common/things.h"
-#include "engine/things.h"
+#include "engine/thing_alloc.h"
 
 namespace {
 

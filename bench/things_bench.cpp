@@ -11,7 +11,8 @@
 #include "common/run_state.h"
 #include "common/settings.h"
 #include "common/things.h"
-#include "engine/things.h"
+#include "common/stage.h"
+#include "engine/thing_update.h"
 
 namespace {
 

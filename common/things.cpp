@@ -10,8 +10,3 @@ Circle gCircles[MAX_CIRCLES];
 
 DrawListEntry gDrawList[MAX_THINGS];
 int gDrawCount;
-
-int32_t gCycleVars[CYCLE_VARS];
-
-int gTransitionType;
-float gScrollSpeed;

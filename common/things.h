@@ -11,17 +11,6 @@ constexpr int FIRST_RESERVED_THING = 4080;   // the last resort of allocThing
 constexpr int MAX_CIRCLES = 512;
 constexpr int FIRST_FREE_CIRCLE = 8;         // 0 to 7 are never handed out; 0 to 3 are the player's
 constexpr int THING_CIRCLE_SLOTS = 6;
-constexpr int CYCLE_VARS = 64;
-
-// Thing states
-constexpr int STATE_FREE = -1;
-constexpr int STATE_NORMAL = 0;
-constexpr int STATE_DYING = 1;
-constexpr int STATE_FIRING = 2;
-constexpr int STATE_HIT = 3;
-
-// The "never" of lifetime, actLength, fireDelay and moveTimeLimit.
-constexpr int NEVER = 666;
 
 struct Thing
 {
@@ -135,31 +124,41 @@ struct DrawListEntry
 };
 
 extern Thing gThings[MAX_THINGS];
-// Non-zero while the slot's own code runs (firing, dying, being killed or
-// destroyed, its death row): allocators skip it and a second kill leaves it
-// alone. A destroy asked for meanwhile is held as THING_DESTROY_PENDING and
-// carried out when the outermost mark is released. Outside Thing so records
-// stay plain byte copies.
+inline bool thingSlotInRange (int slot)
+{
+    return slot >= 0 && slot < MAX_THINGS;
+}
+
+// What the slot's own code is doing, with the kill or destroy held for it.
+// Allocators skip any marked slot. Outside Thing so records stay plain byte
+// copies.
+//   own call   its firing runs (later its move or collision): a kill or
+//              destroy asked for meanwhile is held and carried out, once,
+//              when the call returns
+//   ending     its kill or destroy runs: a further kill or destroy of it
+//              does nothing, so link trees that name each other end
+//   last step  its kill starts the death act and move: a kill does nothing,
+//              a destroy is held until the kill is done
 extern uint8_t gThingBusy[MAX_THINGS];
-constexpr uint8_t THING_BUSY = 1;
-constexpr uint8_t THING_DESTROY_PENDING = 2;
+enum ThingBusy : uint8_t
+{
+    THING_IDLE = 0,
+    THING_OWN_CALL = 1,
+    THING_ENDING = 2,
+    THING_LAST_STEP = 3,
+    THING_BUSY_KIND = 0x0F,
+    THING_HELD_KILL = 0x10,
+    THING_HELD_DESTROY = 0x20,
+};
 extern int gThingHighWater;
 extern int gThingsChanged;
 extern int gBossThing;        // -1 none
 
 extern Circle gCircles[MAX_CIRCLES];
+inline bool circleInRange (int circle)
+{
+    return circle >= 0 && circle < MAX_CIRCLES;
+}
 
 extern DrawListEntry gDrawList[MAX_THINGS];
 extern int gDrawCount;
-
-// Stage-wide alternation state, zeroed at every stage start.
-extern int32_t gCycleVars[CYCLE_VARS];
-// Elements taken by state that has no number of its own, from the elements
-// nothing else uses (5, 10, 23 to 28, 34 to 42, 48, 49, 51 to 63):
-//   5       the act command-3 toggle
-//   10      gSpinToggle (reserved)
-//   23..25  gTurnAngle886 to gTurnAngle888 (reserved)
-constexpr int CYCLE_VAR_ACT_JUMP_TOGGLE = 5;
-
-extern int gTransitionType;
-extern float gScrollSpeed;

@@ -1,6 +1,6 @@
 // Finding slots for new things, with the eviction order of a full table, and
 // the depth-sorted draw list of everything the frame shows.
-#include "engine/things.h"
+#include "engine/thing_alloc.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,15 +9,13 @@
 #include "common/definitions.h"
 #include "common/player.h"
 #include "common/stage.h"
+#include "common/thing_codes.h"
+#include "common/things.h"
+#include "engine/thing_death.h"
+#include "engine/thing_update.h"
 #include "services/saturate.h"
 
 constexpr int FIRST_SEARCHED_THING = 1;   // slot 0 is never handed out
-constexpr int SCORE_TAG_TYPE = 12;
-constexpr int DECORATION_BOUNDS_MODE = 6;
-
-constexpr int PLAYER_DRAW_ID = 6000;
-constexpr int SHRAPNEL_DRAW_ID = 7000;    // + layer 0, 1, 2
-constexpr int TILE_LAYER_DRAW_ID = 8000;  // + layer number
 
 namespace {
 
@@ -82,7 +80,7 @@ int firstOfPass (EvictionPass pass)
     case PASS_DECORATION:
         return firstMatching ([] (const Thing &thing) {
             const Tdef *tdef = definedTdefOf (thing);
-            return tdef && tdef->boundsMode == DECORATION_BOUNDS_MODE && tdef->collisionClass == 0
+            return tdef && tdef->boundsMode == DECORATION_BOUNDS_MODE && tdef->collisionClass == COLLIDES_NOT
                    && tdef->castsShadow == 0;
         });
     case PASS_ENEMY_BULLET:
@@ -159,7 +157,7 @@ int clampToKey (int64_t key)
 int drawKeyOf (const Thing &thing, const Tdef &tdef)
 {
     int64_t key = saturateToInt (tdef.drawDepthBias + thing.z);
-    if (tdef.enemyBullet == 1)
+    if (tdef.enemyBullet == ENEMY_BULLET_IN_FRONT)
         key += 8;
     if (thing.state == STATE_DYING)
         key -= 2;

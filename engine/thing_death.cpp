@@ -1,32 +1,43 @@
 // Removing things from the table: destruction (quiet) and death (with its
 // row, sound, circles, explosions, shrapnel and the fate of linked things).
-#include "engine/things.h"
+#include "engine/thing_death.h"
 
 #include "common/definitions.h"
 #include "common/player.h"
 #include "common/script.h"
-#include "engine/pending_engine.h"
+#include "common/stage.h"
+#include "common/thing_codes.h"
+#include "common/things.h"
+#include "engine/explosions.h"
+#include "engine/moves.h"
+#include "engine/scoring.h"
+#include "engine/shrapnel.h"
+#include "engine/thing_circles.h"
+#include "engine/thing_update.h"
 #include "services/saturate.h"
 #include "services/sound.h"
+#include "session/level_script.h"
 
 constexpr float KILLED_HIT_POINTS = -999.0f;
-
-constexpr int SCRIPT_SPAWN = 1;
-constexpr int SCRIPT_GROUP_COMMAND = 41;
-constexpr int AT_DYING_THING = 999;   // a spawn row's x that means "at the thing's centre"
-
-constexpr int LINK_MODE_FREE = 1;      // link modes whose children outlive the parent
-constexpr int LINK_MODE_DETACHED = 10;
-constexpr int LINK_MODE_NONE = -1;
-constexpr int LINK_ROLE_DIES_WITH_PARENT = 0;
 
 constexpr int MAX_PAN = 255;
 
 namespace {
 
-int thingSlotInRange (int slot)
+int busyKind (int slot)
 {
-    return slot >= 0 && slot < MAX_THINGS;
+    return gThingBusy[slot] & THING_BUSY_KIND;
+}
+
+// What was held on a slot whose own call has returned: the kill first, then
+// the destroy (a kill asked for after a destroy was never held).
+void carryOutHeld (int slot, int held)
+{
+    // A thing that left the table meanwhile has nothing left to kill.
+    if ((held & THING_HELD_KILL) && gThings[slot].state != STATE_FREE)
+        killThing (slot);
+    if (held & THING_HELD_DESTROY)
+        destroyThing (slot);
 }
 
 int sampleSlotInRange (int sample)
@@ -49,7 +60,7 @@ int parentDiesWithChild (int parent)
     int link = gThings[parent].birthLink;
     if (link < 1 || link >= MAX_LINK_DEFS)
         return 0;
-    return gLinkDefs[link].parentDiesWithChild == 1;
+    return gLinkDefs[link].parentDiesWithChild == PARENT_DIES_WITH_CHILD;
 }
 
 void runDeathRow (int slot)
@@ -118,7 +129,7 @@ void startDeathAct (int slot)
     thing.state = STATE_DYING;
     thing.fireDelay = NEVER;
     thing.moveTimeLimit = NEVER;
-    if (tdef.fallsWhenDying == 1)
+    if (tdef.fallsWhenDying == FALLS_WHEN_DYING)
         thing.dy = gScrollSpeed;
     if (tdef.keepShadowWhenDying == 0)
         thing.shadowLayer = -1;
@@ -132,21 +143,20 @@ void startDeathAct (int slot)
 int markThingBusy (int slot)
 {
     int previousMark = gThingBusy[slot];
-    if (previousMark == 0)
-        gThingBusy[slot] = THING_BUSY;
+    if (previousMark == THING_IDLE)
+        gThingBusy[slot] = THING_OWN_CALL;
     return previousMark;
 }
 
-// An inner release leaves the mark as it is, with any destroy held on it; the
-// outermost one clears it and then carries out that destroy.
+// An inner release leaves the mark as it is, with what is held on it; the
+// outermost one clears it and then carries out what was held.
 void restoreThingBusy (int slot, int previousMark)
 {
-    if (previousMark != 0)
+    if (previousMark != THING_IDLE)
         return;
-    int destroyPending = gThingBusy[slot] == THING_DESTROY_PENDING;
-    gThingBusy[slot] = 0;
-    if (destroyPending)
-        destroyThing (slot);
+    int held = gThingBusy[slot];
+    gThingBusy[slot] = THING_IDLE;
+    carryOutHeld (slot, held);
 }
 
 void releaseThingCircles (int slot)
@@ -157,15 +167,14 @@ void releaseThingCircles (int slot)
         int circle = thing.circles[i];
         if (circle == -1)
             continue;
-        if (circle >= 0 && circle < MAX_CIRCLES)
+        if (circleInRange (circle))
             gCircles[circle].timer = -1;
         thing.circles[i] = -1;
     }
 }
 
-// The busy mark ends cycles in link trees and bounds the recursion: every
-// level of it holds a different slot. A destroy of a thing whose own code is
-// running (its kill, its death act, its shot) waits until that code is done.
+// The ending mark ends cycles in link trees and bounds the recursion: every
+// level of it holds a different slot.
 void destroyThing (int slot)
 {
     if (!thingSlotInRange (slot))
@@ -173,12 +182,18 @@ void destroyThing (int slot)
     Thing &thing = gThings[slot];
     if (thing.state == STATE_FREE)
         return;
-    if (gThingBusy[slot])
+    switch (busyKind (slot))
     {
-        gThingBusy[slot] = THING_DESTROY_PENDING;
+    case THING_IDLE:
+        break;
+    case THING_OWN_CALL:
+    case THING_LAST_STEP:
+        gThingBusy[slot] |= THING_HELD_DESTROY;
+        return;
+    default:
         return;
     }
-    int previousMark = markThingBusy (slot);
+    gThingBusy[slot] = THING_ENDING;
     releaseThingCircles (slot);
     if (gBossThing == slot)
         gBossThing = -1;
@@ -195,15 +210,23 @@ void destroyThing (int slot)
         }
     gThingsChanged = 1;
     thing.state = STATE_FREE;
-    restoreThingBusy (slot, previousMark);
+    gThingBusy[slot] = THING_IDLE;
 }
 
+// A kill asked for during the thing's own call is held, so it is never lost;
+// one asked for while its kill or destroy runs does nothing (the cascade, a
+// parent, a child or the death row cannot start it again).
 void killThing (int slot)
 {
-    if (!thingSlotInRange (slot) || gThingBusy[slot])
+    if (!thingSlotInRange (slot))
+        return;
+    int busy = busyKind (slot);
+    if (busy == THING_OWN_CALL && !(gThingBusy[slot] & THING_HELD_DESTROY))
+        gThingBusy[slot] |= THING_HELD_KILL;
+    if (busy != THING_IDLE)
         return;
     Thing &thing = gThings[slot];
-    int previousMark = markThingBusy (slot);
+    gThingBusy[slot] = THING_ENDING;
 
     applyCancelModeKill (slot);
     if (gBossThing == slot)
@@ -249,12 +272,16 @@ void killThing (int slot)
     else
     {
         // Still marked: a spawn of the death act's move cannot evict the
-        // dying thing, and an act command 777 in it ends the thing only once
-        // the kill is done.
+        // dying thing, and the destroy that the death act's command 777 or
+        // the death move asks for follows once the kill is done.
+        gThingBusy[slot] = THING_LAST_STEP;
         startDeathAct (slot);
     }
     gThingsChanged = 1;
-    restoreThingBusy (slot, previousMark);
+    int held = gThingBusy[slot];
+    gThingBusy[slot] = THING_IDLE;
+    if (held & THING_HELD_DESTROY)
+        destroyThing (slot);
 }
 
 void killThingIfAlive (int slot)

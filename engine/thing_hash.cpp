@@ -7,6 +7,7 @@
 
 #include "common/definitions.h"
 #include "common/random_table.h"
+#include "common/stage.h"
 
 // A field added to either record must be added to its hash below as well.
 static_assert (offsetof (Thing, tdef) == 80 * sizeof (int32_t)

@@ -1,51 +1,40 @@
 // Making things, switching their acts, and the per-tick timers and motion of
 // the whole table.
-#include "engine/things.h"
+#include "engine/thing_update.h"
 
 #include <cstring>
 
 #include "common/definitions.h"
 #include "common/run_state.h"
 #include "common/settings.h"
-#include "engine/pending_engine.h"
+#include "common/stage.h"
+#include "common/thing_codes.h"
+#include "common/things.h"
+#include "engine/collisions.h"
+#include "engine/firing.h"
+#include "engine/link_follow.h"
+#include "engine/moves.h"
+#include "engine/terrain.h"
+#include "engine/thing_death.h"
 #include "services/geometry.h"
 
-
-constexpr int HP_CODE_HUGE = 999;    // hit-point codes of createThing
-constexpr int HP_CODE_TENTHS = 900;  // 900 to 998: tenths above 900
 constexpr float HP_HUGE = 900000.0f;
 constexpr float HP_WEAK = 0.25f;
 
-constexpr int ACT_HP = 1;            // act commands
-constexpr int ACT_LONGER = 2;
-constexpr int ACT_JUMP = 3;
-constexpr int ACT_LIFETIME = 4;
-constexpr int ACT_STATE = 5;
-constexpr int ACT_CIRCLES = 666;
-constexpr int ACT_END = 777;
-constexpr int MOVE_STOP_TIMER = 999; // an act's move that stops the move timer
 // Command-3 acts may name further command-3 acts; a cycle of them in the data
 // would never end, so the jumps stop after this many.
 constexpr int MAX_ACT_JUMPS = 1024;
 
-constexpr int CYCLE_PAUSE_SHORT = 888;
-constexpr int CYCLE_PAUSE_LONG = 999;
 constexpr int GAME_MODE_MASSACRE = 3;
 
 constexpr float ANGLE_WRAP = 2048.0f;
 constexpr double HOMING_ABOVE = 0.8;   // ddx, ddy above this home, with strength - 0.8
 constexpr double SLOW_DRIFT = 0.93;    // scroll drift 1 follows the scroll at this share
-constexpr int TRANSITION_FROZEN = 3;
 
 namespace {
 
 const Tdef NO_TDEF = {};
 const Tact NO_TACT = {};
-
-int thingSlotInRange (int slot)
-{
-    return slot >= 0 && slot < MAX_THINGS;
-}
 
 int actInRange (int act)
 {
@@ -75,11 +64,6 @@ int actFromCode (int code)
 int32_t recordFromNegativeCode (int32_t code)
 {
     return (int32_t) (1000u - (uint32_t) code);
-}
-
-int circleInRange (int circle)
-{
-    return circle >= 0 && circle < MAX_CIRCLES;
 }
 
 void placeCircle (int circle, int x, int y)
@@ -141,12 +125,12 @@ int enterAct (int slot, int actNumber)
     thing.halfWidth = act.halfWidth;
     thing.halfHeight = act.halfHeight;
 
-    if (thing.creationParam == 0)
+    if (thing.creationParam == CREATION_PLAIN)
     {
         thing.hitBoxX1 = act.boxX1;
         thing.hitBoxX2 = act.boxX2;
     }
-    else if (thing.creationParam == 1)
+    else if (thing.creationParam == CREATION_MIRRORED)
     {
         thing.hitBoxX1 = act.mirrorX1;
         thing.hitBoxX2 = act.mirrorX2;
@@ -230,7 +214,8 @@ int runFireTimer (int slot, const Tdef &tdef)
     int cycleEnds = thing.shot == 0;
     if (!cycleEnds)
     {
-        // Busy while it fires: its own bullets cannot take its slot.
+        // Busy while it fires: its own bullets cannot take its slot, and a
+        // kill or destroy of it by its own shot waits until the shot is done.
         int previousMark = markThingBusy (slot);
         fireShot (slot, thing.shot);
         restoreThingBusy (slot, previousMark);
@@ -332,7 +317,7 @@ void createThing (int slot, float x, float y, float z, float dx, float dy, float
     thing.maxHitPoints = thing.hitPoints;
 
     const Tdef &tdef = tdefOfThing (thing);
-    thing.shadowLayer = tdef.castsShadow != 0 ? 888 : -1;
+    thing.shadowLayer = tdef.castsShadow != 0 ? SHADOW_LAYER_UNSET : -1;
     thing.depthThickness = tdef.depth;
     thing.hittable = tdef.hittable;
     thing.terrainExplosion = tactOfThing (thing).terrainExplosion;
@@ -399,9 +384,9 @@ void moveThing (int slot)
         thing.dx = limitedSpeed (thing.dx, thing.maxSpeed);
         thing.dy = limitedSpeed (thing.dy, thing.maxSpeed);
     }
-    if (tdef.scrollDrift == 1)
+    if (tdef.scrollDrift == SCROLL_DRIFT_SLOW)
         thing.y += SLOW_DRIFT * gScrollSpeed;
-    else if (tdef.scrollDrift == 2)
+    else if (tdef.scrollDrift == SCROLL_DRIFT_FULL)
         thing.y += gScrollSpeed;
     // Once per tick, at 2,048 (not a whole turn): larger angles shrink over
     // several ticks.
@@ -477,12 +462,12 @@ void updateThings ()
         {
             checkThingTerrain (slot);
             int collisionClass = tdefOfThing (thing).collisionClass;
-            if (collisionClass == 0 || !(thing.hitPoints > 0) || thing.state == STATE_DYING
+            if (collisionClass == COLLIDES_NOT || !(thing.hitPoints > 0) || thing.state == STATE_DYING
                 || thing.state == STATE_FREE)
                 continue;
-            if (collisionClass == 1 || collisionClass == 3)
+            if (collisionClass == COLLIDES_WITH_PLAYER || collisionClass == COLLIDES_BOTH)
                 collideThingWithPlayer (slot);
-            if (collisionClass == 2 || collisionClass == 3)
+            if (collisionClass == COLLIDES_AS_PLAYER_SHOT || collisionClass == COLLIDES_BOTH)
                 collideShot (slot);
         }
     }

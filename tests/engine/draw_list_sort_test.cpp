@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/things.h"
-#include "engine/things.h"
+#include "engine/thing_alloc.h"
 #include "tests/engine/draw_list_model.h"
 
 namespace {

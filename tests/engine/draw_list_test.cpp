@@ -9,11 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "common/definitions.h"
-#include "common/player.h"
-#include "common/stage.h"
-#include "common/things.h"
-#include "engine/things.h"
+#include "tests/engine/thing_world.h"
 #include "tests/engine/draw_list_model.h"
 
 namespace {
@@ -54,40 +50,16 @@ constexpr int BULLET = 22;
 constexpr int ODD_BULLET = 23;
 constexpr int SUNK = 24;
 
-void placeThing (int slot, int type, float z, int state = 0)
-{
-    Thing &thing = gThings[slot];
-    std::memset (&thing, 0, sizeof thing);
-    thing.type = type;
-    thing.state = state;
-    thing.z = z;
-    thing.tdef = &gTdefs[type];
-    thing.tact = &gTacts[type];
-}
-
-class DrawList : public ::testing::Test
+class DrawList : public ThingWorld
 {
 protected:
-    void SetUp () override { resetTables (); }
-    void TearDown () override { resetTables (); }
-
-    static void resetTables ()
+    void SetUp () override
     {
-        for (Thing &thing : gThings)
-        {
-            std::memset (&thing, 0, sizeof thing);
-            thing.state = -1;
-        }
-        std::memset (gThingBusy, 0, sizeof gThingBusy);
-        std::memset (gTdefs, 0, sizeof gTdefs);
-        for (TileLayer &layer : gTileLayers)
-            layer = { 0, -1 };
+        ThingWorld::SetUp ();
         gTdefs[BIASED].drawDepthBias = 5;
         gTdefs[BULLET].enemyBullet = 1;
         gTdefs[ODD_BULLET].enemyBullet = 2;
         gTdefs[SUNK].drawDepthBias = -2;
-        gPlayerZ = 0;
-        gDrawCount = 0;
     }
 };
 
@@ -157,7 +129,7 @@ TEST_F (DrawList, thingKeysAddBiasBulletOffsetAndDyingOffset)
     };
     int slot = 1;
     for (const Case &c : cases)
-        placeThing (slot++, c.type, c.z, c.state);
+        placeThing (slot++, c.type, c.state).z = c.z;
     buildDrawList ();
     ASSERT_EQ (gDrawCount, 4 + (int) (sizeof cases / sizeof cases[0]));
     slot = 1;
@@ -169,19 +141,19 @@ TEST_F (DrawList, thingKeysAddBiasBulletOffsetAndDyingOffset)
 // definition pointer whatever its type says; no pointer reads as zero words.
 TEST_F (DrawList, onlyFreeThingsAreLeftOutAndKeysComeThroughTheThingsOwnDefinition)
 {
-    placeThing (0, PLAIN, 1.0f);
-    placeThing (4095, PLAIN, 2.0f);
-    placeThing (10, BIASED, 3.0f);
+    placeThing (0, PLAIN).z = 1.0f;
+    placeThing (4095, PLAIN).z = 2.0f;
+    placeThing (10, BIASED).z = 3.0f;
     gThings[10].type = 512;
-    placeThing (11, BULLET, 3.0f);
+    placeThing (11, BULLET).z = 3.0f;
     gThings[11].type = -1;
-    placeThing (12, PLAIN, 3.0f);
+    placeThing (12, PLAIN).z = 3.0f;
     gThings[12].frozen = 1;
-    placeThing (13, BIASED, 3.0f);
+    placeThing (13, BIASED).z = 3.0f;
     gThings[13].tdef = nullptr;
-    placeThing (14, BIASED, 3.0f);
+    placeThing (14, BIASED).z = 3.0f;
     gThings[14].type = PLAIN;
-    placeThing (15, PLAIN, 3.0f, -1);
+    placeThing (15, PLAIN, -1).z = 3.0f;
     buildDrawList ();
     EXPECT_EQ (gDrawCount, 11);
     EXPECT_EQ (keyOfId (0), 1);
@@ -196,10 +168,10 @@ TEST_F (DrawList, onlyFreeThingsAreLeftOutAndKeysComeThroughTheThingsOwnDefiniti
 
 TEST_F (DrawList, depthIsClampedBeforeItBecomesAWholeNumber)
 {
-    placeThing (1, BULLET, 1e30f);
-    placeThing (2, PLAIN, -1e30f, 1);
-    placeThing (3, PLAIN, NAN);
-    placeThing (4, PLAIN, 3e9f);
+    placeThing (1, BULLET).z = 1e30f;
+    placeThing (2, PLAIN, 1).z = -1e30f;
+    placeThing (3, PLAIN).z = NAN;
+    placeThing (4, PLAIN).z = 3e9f;
     gPlayerZ = -1e20f;
     gTileLayers[2] = { INT_MIN, 1 };
     buildDrawList ();
@@ -214,7 +186,7 @@ TEST_F (DrawList, depthIsClampedBeforeItBecomesAWholeNumber)
 TEST_F (DrawList, listStopsAt4096EntriesTakingThingsInSlotOrder)
 {
     for (int slot = 0; slot < MAX_THINGS; slot++)
-        placeThing (slot, PLAIN, 0.0f);
+        placeThing (slot, PLAIN).z = 0.0f;
     for (TileLayer &layer : gTileLayers)
         layer = { 10, 1 };
     buildDrawList ();
@@ -243,7 +215,7 @@ TEST_F (DrawList, builtListIsTheModelsSortOfTheEntriesInBuildOrder)
         int z = depth (rng) * 4;
         bool bullet = coin (rng) == 1;
         bool dying = coin (rng) == 2;
-        placeThing (slot, bullet ? BULLET : PLAIN, (float) z, dying ? 1 : 0);
+        placeThing (slot, bullet ? BULLET : PLAIN, dying ? 1 : 0).z = (float) z;
         expected.push_back ({ z + (bullet ? 8 : 0) - (dying ? 2 : 0), slot });
     }
     buildDrawList ();

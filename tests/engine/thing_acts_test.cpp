@@ -14,7 +14,7 @@ using ThingActs = ThingWorld;
 // A held act with a command.
 Act &commandAct (int number, int command, int param1 = 0)
 {
-    Act &act = ThingWorld::heldAct (number);
+    Act &act = heldAct (number);
     act.command = (int16_t) command;
     act.param1 = (int16_t) param1;
     return act;
@@ -34,7 +34,7 @@ TEST_F (ThingActs, anActGivesThePictureBoxLengthAndSuccessor)
     act.boxY1 = 3;
     act.boxX2 = 20;
     act.boxY2 = 15;
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     thing.actTicks = 40;
     startAct (2, 12);
     EXPECT_EQ (thing.act, 12);
@@ -61,7 +61,7 @@ TEST_F (ThingActs, anUnmirroredOddVariantKeepsItsOwnXPair)
     act.boxX2 = 5;
     act.boxY1 = 2;
     act.boxY2 = 4;
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     thing.creationParam = -120;   // a score tag's negated points
     thing.hitBoxX1 = 30;
     thing.hitBoxX2 = 70;
@@ -87,7 +87,7 @@ TEST_F (ThingActs, negativeActsCountFromAThousandAndActsOutsideTheTableAreIgnore
                            { 1024, 7 },   { 0, 7 },      { INT_MIN, 7 },  { INT_MAX, 7 }, { 1023, 1023 } };
     for (const Case &c : cases)
     {
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         startAct (2, 7);
         thing.actTicks = 3;
         startAct (2, c.code);
@@ -102,9 +102,9 @@ TEST_F (ThingActs, negativeActsCountFromAThousandAndActsOutsideTheTableAreIgnore
 TEST_F (ThingActs, anActsMoveStartsOrStopsTheMoveTimer)
 {
     heldAct (12).move = 31;
-    heldAct (13).move = 999;
+    heldAct (13).move = MOVE_STOP_TIMER;
     heldAct (14).move = 0;
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     gEngineEvents.clear ();
     thing.moveTimeLimit = 50;
     startAct (2, 14);
@@ -114,15 +114,15 @@ TEST_F (ThingActs, anActsMoveStartsOrStopsTheMoveTimer)
     EXPECT_TRUE (gEngineEvents.empty ());
     EXPECT_EQ (thing.moveTimeLimit, 666);
     startAct (2, 12);
-    const std::vector<EngineEvent> expected = { { "move", 2, 31 } };
+    const std::vector<std::string> expected = { "move 2 31" };
     EXPECT_EQ (gEngineEvents, expected);
 }
 
 TEST_F (ThingActs, commandOneSetsTheHitPoints)
 {
-    commandAct (12, 1, 35);
-    commandAct (13, 1, -3);
-    Thing &thing = makeThing (2);
+    commandAct (12, ACT_HP, 35);
+    commandAct (13, ACT_HP, -3);
+    Thing &thing = placeThing (2);
     startAct (2, 12);
     EXPECT_EQ (thing.hitPoints, 35.0f);
     startAct (2, 13);
@@ -141,8 +141,8 @@ TEST_F (ThingActs, commandTwoLengthensTheActByHalfItsParameter)
     const Case cases[] = { { 10, 9, 14 }, { 10, -9, 6 }, { 10, 1, 10 }, { 10, 0, 10 }, { 666, 20, 666 } };
     for (const Case &c : cases)
     {
-        commandAct (12, 2, c.param).length = c.length;
-        Thing &thing = makeThing (2);
+        commandAct (12, ACT_LONGER, c.param).length = c.length;
+        Thing &thing = placeThing (2);
         startAct (2, 12);
         EXPECT_EQ (thing.actLength, c.lengthAfter) << c.length << " + " << c.param;
     }
@@ -150,9 +150,9 @@ TEST_F (ThingActs, commandTwoLengthensTheActByHalfItsParameter)
 
 TEST_F (ThingActs, commandThreeJumpsFromTheSecondTimeInAStage)
 {
-    commandAct (12, 3, 20);
+    commandAct (12, ACT_JUMP, 20);
     heldAct (20);
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     startAct (2, 12);
     EXPECT_EQ (thing.act, 12);
     EXPECT_EQ (gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE], 1);
@@ -160,7 +160,7 @@ TEST_F (ThingActs, commandThreeJumpsFromTheSecondTimeInAStage)
     EXPECT_EQ (thing.act, 20);
     EXPECT_EQ (thing.frame, 20);
     // The toggle is the stage's, not the thing's.
-    Thing &other = makeThing (3);
+    Thing &other = placeThing (3);
     startAct (3, 12);
     EXPECT_EQ (other.act, 20);
     EXPECT_EQ (gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE], 1);
@@ -172,20 +172,20 @@ TEST_F (ThingActs, commandThreeJumpsFromTheSecondTimeInAStage)
 
 TEST_F (ThingActs, aJumpRunsTheWholeActSwitchForItsTarget)
 {
-    Act &jump = commandAct (12, 3, -5);   // act 1005
+    Act &jump = commandAct (12, ACT_JUMP, -5);   // act 1005
     jump.move = 40;
-    Act &target = commandAct (1005, 4, 90);
+    Act &target = commandAct (1005, ACT_LIFETIME, 90);
     target.move = 41;
     target.length = 30;
     gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE] = 1;
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     gEngineEvents.clear ();
     startAct (2, 12);
     EXPECT_EQ (thing.act, 1005);
     EXPECT_EQ (thing.actLength, 30);
     EXPECT_EQ (thing.lifetime, 90);
     // The jumping act's own move has started before the jump.
-    const std::vector<EngineEvent> expected = { { "move", 2, 40 }, { "move", 2, 41 } };
+    const std::vector<std::string> expected = { "move 2 40", "move 2 41" };
     EXPECT_EQ (gEngineEvents, expected);
 }
 
@@ -194,8 +194,8 @@ TEST_F (ThingActs, jumpsToActsOutsideTheTableStayInTheJumpingAct)
     gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE] = 1;
     for (int target : { 0, -50, 5000, 1024 })
     {
-        commandAct (12, 3, target);
-        Thing &thing = makeThing (2);
+        commandAct (12, ACT_JUMP, target);
+        Thing &thing = placeThing (2);
         startAct (2, 12);
         EXPECT_EQ (thing.act, 12) << target;
     }
@@ -205,25 +205,25 @@ TEST_F (ThingActs, chainsOfJumpsAreFollowedAndCyclesEndAfter1024Jumps)
 {
     gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE] = 1;
     // 12 -> 13 -> 14, which is a plain act.
-    commandAct (12, 3, 13).move = 1;
-    commandAct (13, 3, 14).move = 1;
+    commandAct (12, ACT_JUMP, 13).move = 1;
+    commandAct (13, ACT_JUMP, 14).move = 1;
     heldAct (14).move = 1;
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     gEngineEvents.clear ();
     startAct (2, 12);
     EXPECT_EQ (thing.act, 14);
     EXPECT_EQ (gEngineEvents.size (), 3u);
 
     // 20 <-> 21 for ever in the data; each act entered starts move 1.
-    commandAct (20, 3, 21).move = 1;
-    commandAct (21, 3, 20).move = 1;
+    commandAct (20, ACT_JUMP, 21).move = 1;
+    commandAct (21, ACT_JUMP, 20).move = 1;
     gEngineEvents.clear ();
     startAct (2, 20);
     EXPECT_EQ (gEngineEvents.size (), 1025u);   // the first act and 1,024 jumps
     EXPECT_EQ (thing.act, 20);                  // an even number of jumps
 
     // An act that jumps to itself.
-    commandAct (30, 3, 30).move = 1;
+    commandAct (30, ACT_JUMP, 30).move = 1;
     gEngineEvents.clear ();
     startAct (2, 30);
     EXPECT_EQ (gEngineEvents.size (), 1025u);
@@ -232,8 +232,8 @@ TEST_F (ThingActs, chainsOfJumpsAreFollowedAndCyclesEndAfter1024Jumps)
 
 TEST_F (ThingActs, commandFourSetsTheLifetime)
 {
-    commandAct (12, 4, 120);
-    Thing &thing = makeThing (2);
+    commandAct (12, ACT_LIFETIME, 120);
+    Thing &thing = placeThing (2);
     startAct (2, 12);
     EXPECT_EQ (thing.lifetime, 120);
 }
@@ -249,8 +249,8 @@ TEST_F (ThingActs, commandFiveSetsTheStateAndLengthensEvenAHeldAct)
     const Case cases[] = { { 666, 3, 667 }, { 10, 3, 11 }, { 10, 2, 11 }, { 10, 0, 10 }, { 10, 7, 13 }, { 10, 1, 10 } };
     for (const Case &c : cases)
     {
-        commandAct (12, 5, c.state).length = c.length;
-        Thing &thing = makeThing (2);
+        commandAct (12, ACT_STATE, c.state).length = c.length;
+        Thing &thing = placeThing (2);
         startAct (2, 12);
         EXPECT_EQ (thing.state, c.state) << c.state;
         EXPECT_EQ (thing.actLength, c.lengthAfter) << c.length << " state " << c.state;
@@ -259,8 +259,8 @@ TEST_F (ThingActs, commandFiveSetsTheStateAndLengthensEvenAHeldAct)
 
 TEST_F (ThingActs, commandFiveToTheFreeStateLeavesNothingTiedToTheSlot)
 {
-    commandAct (12, 5, -1);
-    Thing &thing = makeThing (9);
+    commandAct (12, ACT_STATE, -1);
+    Thing &thing = placeThing (9);
     thing.circles[0] = 20;
     thing.circles[3] = 21;
     gCircles[20].timer = -2;
@@ -279,8 +279,8 @@ TEST_F (ThingActs, commandFiveToTheFreeStateLeavesNothingTiedToTheSlot)
     EXPECT_EQ (gThingsChanged, 1);
 
     // Another state leaves the boss bar and the circles alone.
-    commandAct (13, 5, 2);
-    Thing &boss = makeThing (10);
+    commandAct (13, ACT_STATE, 2);
+    Thing &boss = placeThing (10);
     boss.circles[0] = 23;
     gCircles[23].timer = 5;
     gBossThing = 10;
@@ -294,7 +294,7 @@ TEST_F (ThingActs, commandFiveThatFreesAThingInItsTimersEndsItsTick)
     Act &first = heldAct (11);
     first.length = 1;
     first.nextAct = 12;
-    commandAct (12, 5, -1);
+    commandAct (12, ACT_STATE, -1);
     createThing (2, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 1, 0, 11, 10);
     Thing &thing = gThings[2];
     thing.fireDelay = 1;
@@ -308,7 +308,7 @@ TEST_F (ThingActs, commandFiveThatFreesAThingInItsTimersEndsItsTick)
 
 TEST_F (ThingActs, command666PlacesTheCircles)
 {
-    Act &act = commandAct (12, 666);
+    Act &act = commandAct (12, ACT_CIRCLES);
     act.param2 = 3;
     act.param3 = 4;
     act.param4 = 5;
@@ -329,7 +329,7 @@ TEST_F (ThingActs, command666PlacesTheCircles)
     {
         for (int circle = 30; circle <= 32; circle++)
             gCircles[circle].x = gCircles[circle].y = 99;
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         thing.circles[0] = c.slot0;
         thing.circles[1] = c.slot1;
         thing.circles[2] = c.slot2;
@@ -344,8 +344,8 @@ TEST_F (ThingActs, command666PlacesTheCircles)
 
 TEST_F (ThingActs, command666SkipsCircleIndexesOutsideThePool)
 {
-    commandAct (12, 666).param2 = 3;
-    Thing &thing = makeThing (2);
+    commandAct (12, ACT_CIRCLES).param2 = 3;
+    Thing &thing = placeThing (2);
     thing.circles[0] = 1;
     thing.circles[1] = MAX_CIRCLES + 40;
     thing.circles[2] = -7;
@@ -357,19 +357,19 @@ TEST_F (ThingActs, command777EndsTheThingByItsState)
 {
     gTacts[1].destroyExplosion = 4;
     gTacts[1].deathExplosion = 6;
-    commandAct (12, 777);
+    commandAct (12, ACT_END);
     struct Case
     {
         int state;
-        std::vector<EngineEvent> events;
+        std::vector<std::string> events;
     };
-    const Case cases[] = { { 1, { { "explosion", 2, 4 } } },
-                           { 0, { { "kill", 2, 0 }, { "explosion", 2, 6 } } },
-                           { 3, { { "kill", 2, 0 }, { "explosion", 2, 6 } } },
+    const Case cases[] = { { 1, { "explosion 2 4" } },
+                           { 0, { "cancel 2", "explosion 2 6" } },
+                           { 3, { "cancel 2", "explosion 2 6" } },
                            { -1, {} } };
     for (const Case &c : cases)
     {
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         thing.state = c.state;
         gEngineEvents.clear ();
         startAct (2, 12);
@@ -385,14 +385,14 @@ TEST_F (ThingActs, aDeathActEndingInCommand777EndsTheThingOnceTheKillIsDone)
     gTacts[1].deathAct = 13;
     gTacts[1].deathExplosion = 6;
     gTacts[1].destroyExplosion = 4;
-    Act &death = commandAct (13, 777);
+    Act &death = commandAct (13, ACT_END);
     death.length = 5;
     death.nextAct = 0;
-    commandAct (12, 777);
-    const std::vector<EngineEvent> expected = { { "kill", 2, 0 }, { "explosion", 2, 6 }, { "explosion", 2, 4 } };
+    commandAct (12, ACT_END);
+    const std::vector<std::string> expected = { "cancel 2", "explosion 2 6", "explosion 2 4" };
     for (bool byAct : { true, false })
     {
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         gEngineEvents.clear ();
         gThingsChanged = 0;
         if (byAct)
@@ -413,7 +413,7 @@ TEST_F (ThingActs, otherCommandsDoNothing)
     for (int command : { 0, 6, 42, 665, 778, -1 })
     {
         commandAct (12, command, 9).length = 10;
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         Thing before = thing;
         startAct (2, 12);
         before.act = 12;

@@ -2,18 +2,12 @@
 // table, the reserve at the top of the table and the busy marks.
 #include <gtest/gtest.h>
 
-#include <cstring>
-
-#include "common/definitions.h"
-#include "common/player.h"
-#include "common/things.h"
-#include "engine/pending_engine.h"
-#include "engine/things.h"
+#include "tests/engine/thing_world.h"
 
 namespace {
 
 constexpr int ENEMY = 20;          // ordinary enemy: no flag that any pass looks at
-constexpr int SCORE_TAG = 12;
+constexpr int SCORE_TAG = SCORE_TAG_TYPE;
 constexpr int DECORATION = 30;
 constexpr int ENEMY_BULLET = 40;
 constexpr int PLAYER_SHOT = 50;
@@ -24,26 +18,7 @@ constexpr int SHADOWED_DECORATION = 31;
 constexpr int ODD_BULLET = 41;     // enemyBullet 2
 
 constexpr int LAST_ORDINARY = 4079;
-constexpr int RESERVE = 4080;
-
-void placeThing (int slot, int type, int state = 0, float maxHitPoints = 10.0f)
-{
-    Thing &thing = gThings[slot];
-    std::memset (&thing, 0, sizeof thing);
-    thing.type = type;
-    thing.state = state;
-    thing.hitPoints = maxHitPoints;
-    thing.maxHitPoints = maxHitPoints;
-    thing.tdef = &gTdefs[type];
-    thing.tact = &gTacts[type];
-    for (int &circle : thing.circles)
-        circle = -1;
-}
-
-void freeThing (int slot)
-{
-    placeThing (slot, 0, -1);
-}
+constexpr int RESERVE = FIRST_RESERVED_THING;
 
 void fillWithEnemies (int first, int last)
 {
@@ -51,26 +26,21 @@ void fillWithEnemies (int first, int last)
         placeThing (slot, ENEMY);
 }
 
-int gHookCalls;
-void countHook (int, int) { gHookCalls++; }
-void countRowHook (int) { gHookCalls++; }
-
-class ThingAlloc : public ::testing::Test
+class ThingAlloc : public ThingWorld
 {
 protected:
-    void SetUp () override { resetTables (); }
-    void TearDown () override { resetTables (); }
+    void SetUp () override
+    {
+        ThingWorld::SetUp ();
+        resetTables ();
+    }
 
+    // The world and the types whose words the passes look at.
     static void resetTables ()
     {
-        for (int slot = 0; slot < MAX_THINGS; slot++)
-            freeThing (slot);
-        std::memset (gThingBusy, 0, sizeof gThingBusy);
-        std::memset (gTdefs, 0, sizeof gTdefs);
-        std::memset (gTacts, 0, sizeof gTacts);
-        std::memset (gCircles, 0, sizeof gCircles);
-        gTdefs[DECORATION].boundsMode = 6;
-        gTdefs[SHADOWED_DECORATION].boundsMode = 6;
+        resetWorld ();
+        gTdefs[DECORATION].boundsMode = DECORATION_BOUNDS_MODE;
+        gTdefs[SHADOWED_DECORATION].boundsMode = DECORATION_BOUNDS_MODE;
         gTdefs[SHADOWED_DECORATION].castsShadow = 1;
         gTdefs[ENEMY_BULLET].enemyBullet = 1;
         gTdefs[ODD_BULLET].enemyBullet = 2;
@@ -78,10 +48,6 @@ protected:
         gItemTypes[0] = FIRST_ITEM;
         gItemTypes[1] = SECOND_ITEM;
         gItemTypes[2] = THIRD_ITEM;
-        gBossThing = -1;
-        gTriggerExplosionHook = nullptr;
-        gRunScriptRowHook = nullptr;
-        gHookCalls = 0;
     }
 };
 
@@ -94,7 +60,7 @@ struct PassCase
 };
 
 const PassCase PASSES[] = {
-    { "free slot", [] (int slot) { freeThing (slot); }, true },
+    { "free slot", [] (int slot) { freeSlot (slot); }, true },
     { "score tag", [] (int slot) { placeThing (slot, SCORE_TAG); gThings[slot].creationParam = -500; }, true },
     { "decoration", [] (int slot) { placeThing (slot, DECORATION); }, true },
     { "enemy bullet", [] (int slot) { placeThing (slot, ENEMY_BULLET); }, false },
@@ -102,7 +68,7 @@ const PassCase PASSES[] = {
     { "third item", [] (int slot) { placeThing (slot, THIRD_ITEM); }, false },
     { "first item", [] (int slot) { placeThing (slot, FIRST_ITEM); }, false },
     { "second item", [] (int slot) { placeThing (slot, SECOND_ITEM); }, false },
-    { "weak thing", [] (int slot) { placeThing (slot, ENEMY, 0, 1.0f); }, false },
+    { "weak thing", [] (int slot) { placeThing (slot, ENEMY).maxHitPoints = 1.0f; }, false },
     { "dying thing", [] (int slot) { placeThing (slot, ENEMY, 1); }, false },
 };
 constexpr int PASS_COUNT = sizeof PASSES / sizeof PASSES[0];
@@ -181,9 +147,9 @@ TEST_F (ThingAlloc, nearMissesOfThePassesAreNotEvicted)
         { "decoration that collides",
           [] (int slot) { placeThing (slot, DECORATION); gTdefs[DECORATION].collisionClass = 1; } },
         { "type 0 with decoration words",
-          [] (int slot) { placeThing (slot, 0); gTdefs[0].boundsMode = 6; gTdefs[0].enemyBullet = 1; } },
+          [] (int slot) { placeThing (slot, 0); gTdefs[0].boundsMode = DECORATION_BOUNDS_MODE; gTdefs[0].enemyBullet = 1; } },
         { "type outside the table", [] (int slot) { placeThing (slot, ENEMY); gThings[slot].type = 600; } },
-        { "hit points just above 1", [] (int slot) { placeThing (slot, ENEMY, 0, 1.01f); } },
+        { "hit points just above 1", [] (int slot) { placeThing (slot, ENEMY).maxHitPoints = 1.01f; } },
         { "hit state", [] (int slot) { placeThing (slot, ENEMY, 3); } },
     };
     for (const NearMiss &miss : misses)
@@ -238,10 +204,10 @@ TEST_F (ThingAlloc, fullTableGivesTheDyingThingThenTheReserveInOrderThenSlot4080
 TEST_F (ThingAlloc, reserveSlot4080ComesFirstThenTheFirstFreeOfTheRest)
 {
     fillWithEnemies (1, MAX_THINGS - 1);
-    freeThing (4090);
-    freeThing (4085);
+    freeSlot (4090);
+    freeSlot (4085);
     EXPECT_EQ (allocThing (), 4085);
-    freeThing (RESERVE);
+    freeSlot (RESERVE);
     EXPECT_EQ (allocThing (), RESERVE);
 }
 
@@ -255,9 +221,9 @@ TEST_F (ThingAlloc, shotAllocatorNeverUsesTheReserve)
 TEST_F (ThingAlloc, findFreeThingFromStartsAtOneAndStopsBelowTheReserve)
 {
     fillWithEnemies (1, 200);
-    freeThing (1);
-    freeThing (150);
-    freeThing (4079);
+    freeSlot (1);
+    freeSlot (150);
+    freeSlot (4079);
     struct Case
     {
         int start;
@@ -282,7 +248,7 @@ TEST_F (ThingAlloc, searchesGiveMinusOneWhenOnlySlotZeroAndTheReserveAreFree)
 TEST_F (ThingAlloc, busySlotsAreNeverHandedOut)
 {
     // A free slot that is busy: a thing freed by its own running code.
-    gThingBusy[1] = 1;
+    gThingBusy[1] = THING_OWN_CALL;
     EXPECT_EQ (allocThing (), 2);
     EXPECT_EQ (allocShotThing (), 2);
     EXPECT_EQ (findFreeThingSlot (), 2);
@@ -291,12 +257,12 @@ TEST_F (ThingAlloc, busySlotsAreNeverHandedOut)
     resetTables ();
     fillWithEnemies (1, LAST_ORDINARY);
     placeThing (5, ENEMY, 1);
-    gThingBusy[5] = 1;
+    gThingBusy[5] = THING_OWN_CALL;
     placeThing (7, SCORE_TAG);
     gThings[7].creationParam = -1;
-    gThingBusy[7] = 1;
+    gThingBusy[7] = THING_OWN_CALL;
     placeThing (9, PLAYER_SHOT);
-    gThingBusy[9] = 1;
+    gThingBusy[9] = THING_OWN_CALL;
     EXPECT_EQ (allocThing (), RESERVE);
     EXPECT_EQ (allocShotThing (), -1);
 }
@@ -304,13 +270,13 @@ TEST_F (ThingAlloc, busySlotsAreNeverHandedOut)
 TEST_F (ThingAlloc, aBusyReserveSlotIsPassedOverEvenWhenEverythingIsTaken)
 {
     fillWithEnemies (1, MAX_THINGS - 1);
-    gThingBusy[RESERVE] = 1;
+    gThingBusy[RESERVE] = THING_OWN_CALL;
     EXPECT_EQ (allocThing (), RESERVE + 1);
-    gThingBusy[RESERVE + 1] = 1;
-    freeThing (4093);
+    gThingBusy[RESERVE + 1] = THING_OWN_CALL;
+    freeSlot (4093);
     EXPECT_EQ (allocThing (), 4093);
     for (int slot = RESERVE; slot < MAX_THINGS; slot++)
-        gThingBusy[slot] = 1;
+        gThingBusy[slot] = THING_OWN_CALL;
     EXPECT_EQ (allocThing (), -1);
 }
 
@@ -359,10 +325,8 @@ TEST_F (ThingAlloc, evictionRunsNoDeathOrDestroyEffects)
     gTacts[DECORATION].deathExplosion = 4;
     gThings[300].deathEvent = 9;
     gBossThing = 300;
-    gTriggerExplosionHook = countHook;
-    gRunScriptRowHook = countRowHook;
     EXPECT_EQ (allocThing (), 300);
-    EXPECT_EQ (gHookCalls, 0);
+    EXPECT_TRUE (gEngineEvents.empty ());
     EXPECT_EQ (gThings[300].state, 0);
     EXPECT_EQ (gThings[300].type, DECORATION);
 }

@@ -1,29 +1,15 @@
 // Destroying and killing things: the order of the death effects, link trees,
 // re-entrant kills, the death row and the sample enemies' deaths.
-#include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "common/player.h"
-#include "common/script.h"
-#include "services/sound.h"
 #include "tests/engine/thing_world.h"
 #include "tests/support/packed_archive.h"
 
 namespace {
-
-std::vector<std::string> gEvents;
-std::function<void (int)> gOnScriptRow;
-std::function<void (int, int)> gOnAttachCircles;
-
-void note (const std::string &event)
-{
-    gEvents.push_back (event);
-}
 
 std::string join (std::initializer_list<int> values)
 {
@@ -33,153 +19,16 @@ std::string join (std::initializer_list<int> values)
     return text;
 }
 
-int sampleSlotOf (const SAMPLE *sample)
-{
-    for (int slot = 0; slot < MAX_SAMPLES; slot++)
-        if (gSamples[slot] == sample)
-            return slot;
-    return -1;
-}
-
-int recordSample (const SAMPLE *sample, int, int pan, int, int)
-{
-    note ("sound " + join ({sampleSlotOf (sample), pan}));
-    return 0;
-}
-
-void recordCancel (int slot) { note ("cancel " + join ({slot})); }
-void recordMove (int slot, int move) { note ("move " + join ({slot, move})); }
-void recordExplosion (int slot, int record) { note ("explosion " + join ({slot, record})); }
-
-void recordShrapnel (int x, int y, int z, int record, int slot)
-{
-    note ("shrapnel " + join ({x, y, z, record, slot}));
-}
-
-void recordCircles (int slot, int record)
-{
-    note ("circles " + join ({slot, record}));
-    if (gOnAttachCircles)
-        gOnAttachCircles (slot, record);
-}
-
-void recordRow (int row)
-{
-    note ("row " + join ({row}));
-    if (gOnScriptRow)
-        gOnScriptRow (row);
-}
-
-// Tables saved around every test: the sample scenario loads the real ones.
-Act gSavedActs[MAX_ACTS];
-Tdef gSavedTdefs[MAX_TDEFS];
-Tact gSavedTacts[MAX_TDEFS];
-LinkDef gSavedLinkDefs[MAX_LINK_DEFS];
-
 class ThingDeath : public ThingWorld
 {
 protected:
     void SetUp () override
     {
-        memcpy (gSavedActs, gActs, sizeof gActs);
-        memcpy (gSavedTdefs, gTdefs, sizeof gTdefs);
-        memcpy (gSavedTacts, gTacts, sizeof gTacts);
-        memcpy (gSavedLinkDefs, gLinkDefs, sizeof gLinkDefs);
         ThingWorld::SetUp ();
-        memset (gLinkDefs, 0, sizeof gLinkDefs);
-        memset (gScriptEntries, 0, sizeof gScriptEntries);
         for (Circle &circle : gCircles)
             circle.timer = -1;
         gScrollSpeed = 0.8f;
-        gPlayerX = 0.0f;
-
-        gEvents.clear ();
-        gOnScriptRow = nullptr;
-        gOnAttachCircles = nullptr;
-        gApplyCancelModeKillHook = recordCancel;
-        gStartMoveHook = recordMove;
-        gTriggerExplosionHook = recordExplosion;
-        gSpawnShrapnelHook = recordShrapnel;
-        gAttachCirclesHook = recordCircles;
-        gRunScriptRowHook = recordRow;
-
-        mOldPlaySample = gPlaySampleHook;
-        mOldVolume = gSoundVolume;
-        gPlaySampleHook = recordSample;
-        gSoundVolume = 200;
-        releaseAllSamples ();
-        clearSoundCooldowns ();
     }
-
-    void TearDown () override
-    {
-        ThingWorld::TearDown ();
-        gApplyCancelModeKillHook = nullptr;
-        gStartMoveHook = nullptr;
-        gTriggerExplosionHook = nullptr;
-        gSpawnShrapnelHook = nullptr;
-        gAttachCirclesHook = nullptr;
-        gRunScriptRowHook = nullptr;
-        gOnScriptRow = nullptr;
-        gOnAttachCircles = nullptr;
-        releaseAllSamples ();
-        clearSoundCooldowns ();
-        gPlaySampleHook = mOldPlaySample;
-        gSoundVolume = mOldVolume;
-        memcpy (gActs, gSavedActs, sizeof gActs);
-        memcpy (gTdefs, gSavedTdefs, sizeof gTdefs);
-        memcpy (gTacts, gSavedTacts, sizeof gTacts);
-        memcpy (gLinkDefs, gSavedLinkDefs, sizeof gLinkDefs);
-    }
-
-    void giveSample (int slot)
-    {
-        if (!gSamples[slot])
-            gSamples[slot] = create_sample (8, 0, 11025, 16);
-    }
-
-    // A live thing as a constructor leaves it, written directly.
-    Thing &placeThing (int slot, int type)
-    {
-        Thing &thing = gThings[slot];
-        memset (&thing, 0, sizeof thing);
-        thing.type = type;
-        thing.tdef = &gTdefs[type];
-        thing.tact = &gTacts[type];
-        thing.hitPoints = 10.0f;
-        thing.maxHitPoints = 10.0f;
-        for (int &circle : thing.circles)
-            circle = -1;
-        thing.fireDelay = 666;
-        thing.moveTimeLimit = 666;
-        thing.lifetime = 666;
-        thing.actLength = 666;
-        thing.parent = -1;
-        thing.chainEnd = -1;
-        thing.chainEnd2 = -1;
-        thing.targetThing = -1;
-        thing.group = -1;
-        thing.owner = -1;
-        return thing;
-    }
-
-    // A circle record fastened to the thing's first empty circle slot.
-    void fastenCircle (int slot, int circle, int timer)
-    {
-        Thing &thing = gThings[slot];
-        for (int i = 0; i < THING_CIRCLE_SLOTS; i++)
-            if (thing.circles[i] == -1)
-            {
-                thing.circles[i] = circle;
-                gCircles[circle].owner = slot;
-                gCircles[circle].slot = i;
-                gCircles[circle].timer = timer;
-                return;
-            }
-    }
-
-    int (*mOldPlaySample) (const SAMPLE *, int, int, int, int);
-    int mOldVolume;
 };
 
 constexpr int ENEMY = 70;
@@ -212,7 +61,7 @@ TEST_F (ThingDeath, killRunsEveryDeathEffectInItsOrderAndFreesASlotWithoutDeathA
         "cancel 5", "row 9", "sound 17 140", "circles 5 3", "explosion 5 2", "explosion 5 4",
         "shrapnel 108 62 -3 6 5",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.hitPoints, -999.0f);
     EXPECT_EQ (gThingsChanged, 1);
@@ -236,7 +85,7 @@ TEST_F (ThingDeath, killWithADeathActStartsTheDyingStateThenTheDeathMove)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.fallsWhenDying);
-        gEvents.clear ();
+        gEngineEvents.clear ();
         gTdefs[ENEMY].fallsWhenDying = c.fallsWhenDying;
         gTdefs[ENEMY].keepShadowWhenDying = c.keepShadow;
         gTacts[ENEMY].deathAct = 30;
@@ -263,7 +112,7 @@ TEST_F (ThingDeath, killWithADeathActStartsTheDyingStateThenTheDeathMove)
         EXPECT_EQ (thing.act, 30);
         EXPECT_EQ (thing.frame, 40);
         std::vector<std::string> expected = {"cancel 5", "explosion 5 2", "move 5 7"};
-        EXPECT_EQ (gEvents, expected);
+        EXPECT_EQ (gEngineEvents, expected);
     }
 }
 
@@ -282,14 +131,14 @@ TEST_F (ThingDeath, thePanFollowsTheThingsCentreAndIsClampedToTheSampleRange)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.x);
-        gEvents.clear ();
+        gEngineEvents.clear ();
         clearSoundCooldowns ();
         Thing &thing = placeThing (5, ENEMY);
         thing.x = c.x;
         thing.halfWidth = 8;
         killThing (5);
-        ASSERT_EQ (gEvents.size (), 2u);
-        EXPECT_EQ (gEvents[1], "sound 17 " + std::to_string (c.expectedPan));
+        ASSERT_EQ (gEngineEvents.size (), 2u);
+        EXPECT_EQ (gEngineEvents[1], "sound 17 " + std::to_string (c.expectedPan));
     }
 }
 
@@ -301,7 +150,7 @@ TEST_F (ThingDeath, deathSoundsOutsideTheSampleSlotsAreNotPlayedAndNothingIsWrit
     for (int sound : {500, -3, 128})
     {
         SCOPED_TRACE (sound);
-        gEvents.clear ();
+        gEngineEvents.clear ();
         clearSoundCooldowns ();
         gTacts[ENEMY].deathSound = sound;
         gTacts[CHILD].deathSound = sound;
@@ -314,7 +163,7 @@ TEST_F (ThingDeath, deathSoundsOutsideTheSampleSlotsAreNotPlayedAndNothingIsWrit
 
         EXPECT_EQ (child.state, -1);   // killed as a child, its death sound silenced by number
         std::vector<std::string> expected = {"cancel 5", "cancel 6"};
-        EXPECT_EQ (gEvents, expected);
+        EXPECT_EQ (gEngineEvents, expected);
         for (int slot = 0; slot < MAX_SAMPLES; slot++)
             ASSERT_EQ (gSoundCooldowns[slot], 0) << slot;
     }
@@ -323,7 +172,7 @@ TEST_F (ThingDeath, deathSoundsOutsideTheSampleSlotsAreNotPlayedAndNothingIsWrit
 TEST_F (ThingDeath, aDeathCircleIsReleasedBeforeItsSlotIsFreed)
 {
     gTacts[ENEMY].deathCircle = 3;
-    gOnAttachCircles = [this] (int slot, int) { fastenCircle (slot, 20, 10); };
+    gOnAttachCircles = [] (int slot, int) { fastenCircle (slot, 20, 10); };
     Thing &thing = placeThing (5, ENEMY);
     fastenCircle (5, 9, -2);   // a permanent circle the thing carried in life
 
@@ -341,7 +190,7 @@ TEST_F (ThingDeath, aDyingThingKeepsItsDeathCircleUntilItIsDestroyed)
     gTacts[ENEMY].deathCircle = 3;
     gTacts[ENEMY].deathAct = 30;
     gActs[30].length = 4;
-    gOnAttachCircles = [this] (int slot, int) { fastenCircle (slot, 20, 10); };
+    gOnAttachCircles = [] (int slot, int) { fastenCircle (slot, 20, 10); };
     Thing &thing = placeThing (5, ENEMY);
     fastenCircle (5, 9, -2);
 
@@ -375,7 +224,7 @@ TEST_F (ThingDeath, destroyReleasesCirclesAndFiresOnlyTheDestroyExplosion)
     destroyThing (5);
 
     std::vector<std::string> expected = {"explosion 5 5"};
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.hitPoints, 4.0f);
     EXPECT_EQ (gCircles[11].timer, -1);
@@ -403,19 +252,19 @@ TEST_F (ThingDeath, destroyOfAFreeSlotAndKillIfAliveOfADyingOrFreeThingDoNothing
     destroyThing (MAX_THINGS);
     killThing (-7);
 
-    EXPECT_TRUE (gEvents.empty ());
+    EXPECT_TRUE (gEngineEvents.empty ());
     EXPECT_EQ (dying.state, 1);
     EXPECT_EQ (gThingsChanged, 0);
 
     for (int state : {0, 2, 3})
     {
         SCOPED_TRACE (state);
-        gEvents.clear ();
+        gEngineEvents.clear ();
         Thing &thing = placeThing (7, ENEMY);
         thing.state = state;
         killThingIfAlive (7);
         std::vector<std::string> expected = {"cancel 7", "explosion 7 2"};
-        EXPECT_EQ (gEvents, expected);
+        EXPECT_EQ (gEngineEvents, expected);
         EXPECT_EQ (thing.state, -1);
     }
 }
@@ -474,7 +323,7 @@ TEST_F (ThingDeath, movesAimedAtTheThingStopUnlessItsGroupIsZero)
 
 TEST_F (ThingDeath, aGroupRowNamingTheThingsGroupSeesTheThingAsGone)
 {
-    gScriptEntries[12].command = 41;
+    gScriptEntries[12].command = SCRIPT_GROUP_COMMAND;
     gScriptEntries[12].args[0] = 4;
     std::vector<int> statesSeen;
     gOnScriptRow = [&statesSeen] (int) { statesSeen.push_back (gThings[5].state); };
@@ -512,9 +361,9 @@ TEST_F (ThingDeath, aGroupRowNamingTheThingsGroupSeesTheThingAsGone)
 TEST_F (ThingDeath, aSpawnRowAtX999SpawnsAtTheDyingThingsCentre)
 {
     ScriptEntry &row = gScriptEntries[20];
-    row.command = 1;
+    row.command = SCRIPT_SPAWN;
     row.args[0] = 60;
-    row.args[1] = 999;
+    row.args[1] = AT_DYING_THING;
     row.args[2] = 30;
     row.args[3] = 40;
     std::vector<std::string> argsSeen;
@@ -550,11 +399,11 @@ TEST_F (ThingDeath, deathRowsOutsideTheScriptAreNotRun)
     for (int row : {256, -4, 100000})
     {
         SCOPED_TRACE (row);
-        gEvents.clear ();
+        gEngineEvents.clear ();
         placeThing (5, ENEMY).deathEvent = row;
         killThing (5);
         std::vector<std::string> expected = {"cancel 5"};
-        EXPECT_EQ (gEvents, expected);
+        EXPECT_EQ (gEngineEvents, expected);
     }
 }
 
@@ -563,7 +412,7 @@ TEST_F (ThingDeath, deathRowsOutsideTheScriptAreNotRun)
 // the busy mark keeps its slot from being handed out.
 TEST_F (ThingDeath, aDeathRowThatSpawnsNeverGetsTheDyingThingsSlot)
 {
-    gScriptEntries[12].command = 41;
+    gScriptEntries[12].command = SCRIPT_GROUP_COMMAND;
     gScriptEntries[12].args[0] = 4;
     gActs[40].length = 666;
     gActs[40].frame = 50;
@@ -591,7 +440,7 @@ TEST_F (ThingDeath, aDeathRowThatSpawnsNeverGetsTheDyingThingsSlot)
     EXPECT_EQ (gThings[spawned].hitPoints, 5.0f);
     EXPECT_EQ (gThings[spawned].act, 40);
     std::vector<std::string> expected = {"cancel 1", "row 12", "explosion 1 2"};
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
 }
 
 TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
@@ -608,21 +457,21 @@ TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
     killThing (5);
 
     std::vector<std::string> expected = {"cancel 5", "row 12", "explosion 5 2"};
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
     EXPECT_EQ (gThings[5].state, -1);
 
-    // With a death act the thing would live on dying: the destroy the row
-    // asked for follows the kill, once.
+    // With a death act the thing lives on dying: the destroy the row asked
+    // for is part of the kill, and does nothing.
     gTacts[ENEMY].deathAct = 30;
     gActs[30].length = 8;
-    gEvents.clear ();
+    gEngineEvents.clear ();
     placeThing (5, ENEMY).deathEvent = 12;
 
     killThing (5);
 
-    expected = {"cancel 5", "row 12", "explosion 5 2", "explosion 5 5"};
-    EXPECT_EQ (gEvents, expected);
-    EXPECT_EQ (gThings[5].state, -1);
+    expected = {"cancel 5", "row 12", "explosion 5 2"};
+    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (gThings[5].state, 1);
     EXPECT_EQ (gThings[5].act, 30);
     EXPECT_EQ (gThingBusy[5], 0);
 }
@@ -655,7 +504,7 @@ TEST_F (ThingDeath, destroyTakesWholeLinkTreesInSlotOrder)
     std::vector<std::string> expected = {
         "explosion 1 5", "explosion 2 6", "explosion 4 6", "explosion 3 6", "explosion 6 6",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
     for (int slot : {1, 2, 3, 4, 6})
         EXPECT_EQ (gThings[slot].state, -1) << slot;
     for (int slot : {7, 8, 9, 10})
@@ -718,14 +567,6 @@ protected:
         child.parent = 10;
         child.linkDef = 2;
     }
-
-    int count (const std::string &event)
-    {
-        int n = 0;
-        for (const std::string &e : gEvents)
-            n += e == event;
-        return n;
-    }
 };
 
 TEST_F (ParentAndChild, killingTheChildKillsTheParentWhichDoesNotKillTheChildAgain)
@@ -738,7 +579,7 @@ TEST_F (ParentAndChild, killingTheChildKillsTheParentWhichDoesNotKillTheChildAga
         "cancel 11", "sound 18 128", "explosion 11 3",
         "cancel 10", "sound 17 128", "explosion 10 2",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
     EXPECT_EQ (gThings[10].state, -1);
     EXPECT_EQ (gThings[11].state, -1);
     EXPECT_EQ (gThings[10].hitPoints, -999.0f);
@@ -756,7 +597,7 @@ TEST_F (ParentAndChild, killingTheParentKillsTheChildWhichDoesNotKillTheParentAg
     std::vector<std::string> expected = {
         "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
     EXPECT_EQ (gSoundCooldowns[18], 1);
     EXPECT_EQ (gThings[10].state, -1);
     EXPECT_EQ (gThings[11].state, -1);
@@ -768,7 +609,7 @@ TEST_F (ParentAndChild, mutualKillsWithDeathActsEndWithEachEffectOnce)
     for (int first : {10, 11})
     {
         SCOPED_TRACE (first);
-        gEvents.clear ();
+        gEngineEvents.clear ();
         clearSoundCooldowns ();
         makePair (1, 0);
         gTacts[ENEMY].deathAct = 30;
@@ -777,12 +618,12 @@ TEST_F (ParentAndChild, mutualKillsWithDeathActsEndWithEachEffectOnce)
 
         killThing (first);
 
-        EXPECT_EQ (count ("explosion 10 2"), 1);
-        EXPECT_EQ (count ("explosion 11 3"), 1);
-        EXPECT_EQ (count ("cancel 10"), 1);
-        EXPECT_EQ (count ("cancel 11"), 1);
-        EXPECT_LE (count ("explosion 11 6"), 1);
-        EXPECT_EQ (count ("explosion 10 5"), 0);
+        EXPECT_EQ (countEvents ("explosion 10 2"), 1);
+        EXPECT_EQ (countEvents ("explosion 11 3"), 1);
+        EXPECT_EQ (countEvents ("cancel 10"), 1);
+        EXPECT_EQ (countEvents ("cancel 11"), 1);
+        EXPECT_LE (countEvents ("explosion 11 6"), 1);
+        EXPECT_EQ (countEvents ("explosion 10 5"), 0);
         EXPECT_EQ (gThings[10].state, 1);
         EXPECT_EQ (gThings[10].hitPoints, -999.0f);
         EXPECT_EQ (gThings[11].hitPoints, -999.0f);
@@ -801,7 +642,7 @@ TEST_F (ParentAndChild, aChildOfLinkRoleZeroIsKilledThenDestroyedSilently)
     std::vector<std::string> expected = {
         "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3", "explosion 11 6",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
     EXPECT_EQ (gThings[10].state, 1);
     EXPECT_EQ (gThings[11].state, -1);
     EXPECT_EQ (gThings[11].parent, 10);   // a parent with a death act keeps its children's reference
@@ -857,7 +698,7 @@ TEST_F (ParentAndChild, theChildrenThatGoDependOnLinkModeStateAndRole)
         "explosion 15 7",
         "cancel 17", "explosion 17 4", "explosion 17 7",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
 }
 
 TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
@@ -879,20 +720,243 @@ TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.birthLink * 10 + c.parentDiesWithChild);
-        gEvents.clear ();
+        gEngineEvents.clear ();
         makePair (c.parentDiesWithChild, 2);
         gThings[10].birthLink = c.birthLink;
         gThings[10].state = c.parentState;
         killThing (11);
-        EXPECT_EQ (count ("explosion 10 2"), c.parentKilled);
+        EXPECT_EQ (countEvents ("explosion 10 2"), c.parentKilled);
     }
     // A parent reference outside the table is passed over.
-    gEvents.clear ();
+    gEngineEvents.clear ();
     clearSoundCooldowns ();
     placeThing (11, CHILD).parent = 5000;
     killThing (11);
     std::vector<std::string> expected = {"cancel 11", "sound 18 128", "explosion 11 3"};
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
+}
+
+// ---- Kills and destroys asked for while the thing's own code runs ----
+
+// What the shooter's own shot does to it, one letter a request: k kill,
+// d destroy, f set free by an act (command 5 with state -1), o kill
+// another thing (slot 3).
+std::string gShotRequests;
+int gShooterStateWhileFiring;
+int gOtherStateWhileFiring;
+
+void shotThatEndsItsShooter (int slot, int shot)
+{
+    logFireShot (slot, shot);
+    for (char request : gShotRequests)
+        if (request == 'k')
+            killThing (slot);
+        else if (request == 'd')
+            destroyThing (slot);
+        else if (request == 'f')
+            startAct (slot, 41);
+        else if (request == 'o')
+            killThing (3);
+    gShooterStateWhileFiring = gThings[slot].state;
+    gOtherStateWhileFiring = gThings[3].state;
+}
+
+class HeldEnding : public ThingDeath
+{
+protected:
+    // A shooter in slot 2 whose shot is due this tick; it dies into act 30
+    // with death move 7 when it has a death act.
+    Thing &makeShooter (int deathAct)
+    {
+        gTacts[ENEMY].deathAct = deathAct;
+        gTacts[ENEMY].deathMove = deathAct ? 7 : 0;
+        gTacts[ENEMY].deathExplosion = 2;
+        gTacts[ENEMY].destroyExplosion = 5;
+        gActs[30].length = 8;
+        gActs[30].frame = 30;
+        heldAct (41).command = ACT_STATE;
+        gActs[41].param1 = -1;
+        Thing &shooter = placeThing (2, ENEMY);
+        shooter.fireDelay = 1;
+        shooter.shot = 8;
+        gFireShotObserver = shotThatEndsItsShooter;
+        return shooter;
+    }
+};
+
+TEST_F (HeldEnding, aKillOrDestroyByTheShootersOwnShotIsCarriedOutOnceTheShotReturns)
+{
+    struct Case
+    {
+        const char *requests;
+        int deathAct;
+        int expectedState;
+        std::vector<std::string> expectedEvents;
+    };
+    const Case cases[] = {
+        {"k", 0, -1, {"fire 2 8", "cancel 2", "explosion 2 2"}},
+        {"k", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"}},
+        {"kk", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"}},
+        {"kd", 30, -1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7", "explosion 2 5"}},
+        {"kd", 0, -1, {"fire 2 8", "cancel 2", "explosion 2 2"}},
+        {"dk", 30, -1, {"fire 2 8", "explosion 2 5"}},
+        {"dd", 30, -1, {"fire 2 8", "explosion 2 5"}},
+        // freed by its own act meanwhile: nothing is left to kill
+        {"kf", 30, -1, {"fire 2 8"}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (std::string (c.requests) + " death act " + std::to_string (c.deathAct));
+        gEngineEvents.clear ();
+        Thing &shooter = makeShooter (c.deathAct);
+        gShotRequests = c.requests;
+        gShooterStateWhileFiring = -2;
+
+        updateThingTimers (2);
+
+        EXPECT_EQ (gShooterStateWhileFiring, c.requests[1] == 'f' ? -1 : 0);
+        EXPECT_EQ (shooter.state, c.expectedState);
+        EXPECT_EQ (gEngineEvents, c.expectedEvents);
+        EXPECT_EQ (gThingBusy[2], 0);
+        if (c.expectedState == 1)
+        {
+            EXPECT_EQ (shooter.act, 30);
+            EXPECT_EQ (shooter.hitPoints, -999.0f);
+        }
+    }
+}
+
+// Only the shooter's own ending waits: another thing its shot kills dies at
+// once, inside the shot.
+TEST_F (HeldEnding, aShotThatKillsAnotherThingKillsItAtOnce)
+{
+    makeShooter (0);
+    placeThing (3, OTHER);
+    gShotRequests = "o";
+    gOtherStateWhileFiring = -2;
+
+    updateThingTimers (2);
+
+    EXPECT_EQ (gOtherStateWhileFiring, -1);
+    std::vector<std::string> expected = {"fire 2 8", "cancel 3"};
+    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (gThings[2].state, 0);
+}
+
+// The firing act the shot starts ends in command 777: the shooter is killed
+// after the shot, with its death act and effects once.
+TEST_F (HeldEnding, aFiringActEndingInCommand777KillsItsShooterAfterTheShot)
+{
+    Thing &shooter = makeShooter (30);
+    heldAct (40).command = ACT_END;
+    gFireShotObserver = [] (int slot, int shot) {
+        logFireShot (slot, shot);
+        startAct (slot, 40);
+        gShooterStateWhileFiring = gThings[slot].state;
+    };
+
+    updateThingTimers (2);
+
+    EXPECT_EQ (gShooterStateWhileFiring, 0);
+    std::vector<std::string> expected = {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"};
+    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (shooter.state, 1);
+    EXPECT_EQ (shooter.act, 30);
+    EXPECT_EQ (gThingBusy[2], 0);
+}
+
+// Destroys asked for during a kill's own steps do nothing: the thing still
+// dies into its death act and its destroy explosion never fires.
+TEST_F (ParentAndChild, aDestroyThatTheKillsStepsBringAboutDoesNothing)
+{
+    // Its death explosion destroys it.
+    makePair (0, 0);
+    gTacts[ENEMY].deathAct = 30;
+    gActs[30].length = 8;
+    gThings[11].state = -1;
+    gTriggerExplosionObserver = [] (int slot, int record) {
+        logExplosion (slot, record);
+        destroyThing (slot);
+    };
+    killThing (10);
+    std::vector<std::string> expected = {"cancel 10", "sound 17 128", "explosion 10 2"};
+    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (gThings[10].state, 1);
+    EXPECT_EQ (gThings[10].act, 30);
+
+    // The cascade: the parent is chained to its child, whose destroy (role 0,
+    // with a death act) would take the parent too.
+    gEngineEvents.clear ();
+    gTriggerExplosionObserver = logExplosion;
+    clearSoundCooldowns ();
+    makePair (0, 0);
+    gTacts[CHILD].deathAct = 30;
+    gThings[10].chainEnd = 11;
+    killThing (10);
+    expected = {"cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3", "explosion 11 6"};
+    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (gThings[10].state, 1);
+    EXPECT_EQ (gThings[10].act, 30);
+    EXPECT_EQ (gThings[11].state, -1);
+    EXPECT_EQ (gThingBusy[10] + gThingBusy[11], 0);
+}
+
+// The kill's last step starts the death act and the death move; a destroy
+// that they ask for (command 777, group command 992 or 998) follows the kill.
+TEST_F (ThingDeath, aDestroyByTheDeathActOrDeathMoveFollowsTheKill)
+{
+    enum MoveCommand { NONE, DESTROY_992, END_998, KILL_994 };
+    static MoveCommand sMoveCommand;
+    struct Case
+    {
+        const char *name;
+        int actCommand;
+        MoveCommand moveCommand;
+        int expectedState;
+        std::vector<std::string> expectedEvents;
+    };
+    const Case cases[] = {
+        {"act 777", ACT_END, NONE, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+        {"move 992", 0, DESTROY_992, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+        {"move 998", 0, END_998, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+        {"act 777 and move 992", ACT_END, DESTROY_992, -1,
+         {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+        // 994 kills only a thing that is neither dying nor free
+        {"move 994", 0, KILL_994, 1, {"cancel 5", "explosion 5 2", "move 5 7"}},
+    };
+    gStartMoveObserver = [] (int slot, int move) {
+        logStartMove (slot, move);
+        int state = gThings[slot].state;
+        if (sMoveCommand == DESTROY_992)
+            destroyThing (slot);
+        else if (sMoveCommand == END_998 && state == STATE_DYING)
+            destroyThing (slot);
+        else if (sMoveCommand == END_998 && state != STATE_FREE)
+            killThing (slot);
+        else if (sMoveCommand == KILL_994)
+            killThingIfAlive (slot);
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        gEngineEvents.clear ();
+        gTacts[ENEMY].deathAct = 30;
+        gTacts[ENEMY].deathMove = 7;
+        gTacts[ENEMY].deathExplosion = 2;
+        gTacts[ENEMY].destroyExplosion = 5;
+        heldAct (30).command = (int16_t) c.actCommand;
+        sMoveCommand = c.moveCommand;
+        Thing &thing = placeThing (5, ENEMY);
+        fastenCircle (5, 9, 10);
+
+        killThing (5);
+
+        EXPECT_EQ (thing.state, c.expectedState);
+        EXPECT_EQ (gEngineEvents, c.expectedEvents);
+        EXPECT_EQ (thing.hitPoints, -999.0f);
+        EXPECT_EQ (gCircles[9].timer, -1);
+        EXPECT_EQ (gThingBusy[5], 0);
+    }
 }
 
 // The sample enemies from the packed sample archive: the popcorn craft
@@ -913,7 +977,7 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     ASSERT_EQ (craft.state, 0);
     EXPECT_EQ (craft.act, 41);
     EXPECT_EQ (craft.y, 62.0f);
-    gEvents.clear ();
+    gEngineEvents.clear ();
 
     killThing (slot);
 
@@ -924,7 +988,7 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
         "cancel 1", "sound 17 " + std::to_string ((int) (hw * 0.25 + 128)), "explosion 1 2",
         "shrapnel " + join ({120 + hw, 62 + hh, 0, 2, 1}),
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (gEngineEvents, expected);
     EXPECT_EQ (craft.state, 1);
     EXPECT_EQ (craft.act, 30);
 

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "common/definitions.h"
+#include "common/stage.h"
+#include "common/thing_codes.h"
 #include "common/things.h"
 #include "common/random_table.h"
 #include "engine/thing_hash.h"
@@ -116,7 +118,7 @@ TEST_F (LogicHash, everyPieceOfLogicStateChangesTheHash)
         { "tdef of another type", [] { gThings[1].tdef = &gTdefs[6]; } },
         { "no tact", [] { gThings[1].tact = nullptr; } },
         { "the last slot of the table", [] { gThings[MAX_THINGS - 1].y = 1.0f; } },
-        { "a busy mark", [] { gThingBusy[1] = THING_BUSY; } },
+        { "a busy mark", [] { gThingBusy[1] = THING_OWN_CALL; } },
         { "the high-water mark", [] { gThingHighWater = 65; } },
         { "the boss slot", [] { gBossThing = 1; } },
         { "a circle's spin", [] { gCircles[MAX_CIRCLES - 1].spin = 1.0f; } },

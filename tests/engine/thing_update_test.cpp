@@ -127,7 +127,7 @@ TEST_F (ThingCreation, aNewThingStartsFromAClearRecordWithItsDefaults)
 
 TEST_F (ThingCreation, aTypeWithoutShadowGetsNoShadowLayer)
 {
-    makeThing (2, 4);
+    placeThing (2, 4);
     EXPECT_EQ (gThings[2].shadowLayer, -1);
 }
 
@@ -215,7 +215,7 @@ TEST_F (ThingCreation, theMirroredVariantTakesTheMirroredBox)
 
 TEST_F (ThingMotion, velocityDepthAndSpinAreAddedEveryTick)
 {
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     thing.x = 10.0f;
     thing.y = 20.0f;
     thing.z = 1.0f;
@@ -237,7 +237,7 @@ TEST_F (ThingMotion, velocityDepthAndSpinAreAddedEveryTick)
 
 TEST_F (ThingMotion, aRotatedVelocityIsTurnedByTheAngleFirst)
 {
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     thing.rotatedVelocity = 1;
     thing.dx = 2.0f;
     thing.dy = 0.0f;
@@ -274,7 +274,7 @@ TEST_F (ThingMotion, accelerationAboveEightTenthsHomesOnTheTarget)
     };
     for (const Case &c : cases)
     {
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         thing.dx = 0.5f;
         thing.dy = -0.5f;
         thing.ddx = c.accel;
@@ -307,7 +307,7 @@ TEST_F (ThingMotion, theSpeedLimitClampsBothAxesAfterAcceleration)
                            { -2.0f, 0.0f, 0.0f, 2.0f } };
     for (const Case &c : cases)
     {
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         thing.maxSpeed = c.maxSpeed;
         thing.dx = c.dx;
         thing.dy = c.dx;
@@ -331,7 +331,7 @@ TEST_F (ThingMotion, scrollDriftFollowsTheScroll)
     for (const Case &c : cases)
     {
         gTdefs[5].scrollDrift = c.drift;
-        Thing &thing = makeThing (2, 5);
+        Thing &thing = placeThing (2, 5);
         thing.y = 10.0f;
         moveThing (2);
         EXPECT_EQ (thing.y, c.y) << c.drift;
@@ -353,7 +353,7 @@ TEST_F (ThingMotion, anglesAbove2048LoseOnly2048PerTick)
                            { -300.0f, 0.0f, { -300.0f } } };
     for (const Case &c : cases)
     {
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         thing.angle = c.angle;
         thing.spin = c.spin;
         for (float expected : c.after)
@@ -369,7 +369,7 @@ TEST_F (ThingMotion, anInertThingOnlyMovesAndSpins)
     gTdefs[5].inert = 1;
     gTdefs[5].scrollDrift = 2;
     gScrollSpeed = 1.0f;
-    Thing &thing = makeThing (2, 5);
+    Thing &thing = placeThing (2, 5);
     thing.dx = 5.0f;
     thing.dy = 1.0f;
     thing.ddx = 1.0f;
@@ -398,19 +398,19 @@ TEST_F (ThingMotion, aThingWhoseTypeChangedKeepsItsCreationTypesDefinitions)
     gTdefs[BULLET].inert = 1;
     gTacts[BULLET].destroyExplosion = 4;
     gTacts[RETYPED].destroyExplosion = 9;
-    Thing &thing = makeThing (2, BULLET);
+    Thing &thing = placeThing (2, BULLET);
     thing.type = RETYPED;
     thing.dx = 1.0f;
     thing.ddx = 0.5f;
     moveThing (2);
     EXPECT_EQ (thing.dx, 1.0f);
     destroyThing (2);
-    const std::vector<EngineEvent> expected = { { "explosion", 2, 4 } };
+    const std::vector<std::string> expected = { "explosion 2 4" };
     EXPECT_EQ (gEngineEvents, expected);
 
     // Without pointers the words read as zero, whatever the type says.
     gTdefs[RETYPED].inert = 1;
-    Thing &bare = makeThing (3, RETYPED);
+    Thing &bare = placeThing (3, RETYPED);
     bare.tdef = nullptr;
     bare.tact = nullptr;
     bare.ddx = 0.5f;
@@ -427,10 +427,10 @@ TEST_F (ThingMotion, aThingWhoseTypeChangedKeepsItsCreationTypesDefinitions)
 // A thing whose act ends, whose shot is due and whose move ends in one tick.
 Thing &makeBusyThing (int slot)
 {
-    Act &first = ThingWorld::heldAct (20);
+    Act &first = heldAct (20);
     first.length = 3;
     first.nextAct = 21;
-    Act &second = ThingWorld::heldAct (21);
+    Act &second = heldAct (21);
     second.move = 9;
     gTacts[1].fireCeilingY = 100;
     createThing (slot, 0.0f, 150.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 1, 0, 20, 10);
@@ -450,7 +450,7 @@ TEST_F (ThingTimers, theTimersRunInTheirOrder)
 {
     Thing &thing = makeBusyThing (2);
     updateThingTimers (2);
-    const std::vector<EngineEvent> expected = { { "move", 2, 9 }, { "fire", 2, 33 }, { "move", 2, 12 } };
+    const std::vector<std::string> expected = { "move 2 9", "fire 2 33", "move 2 12" };
     EXPECT_EQ (gEngineEvents, expected);
     EXPECT_EQ (thing.hitFlash, 0);
     EXPECT_EQ (thing.act, 21);
@@ -466,7 +466,7 @@ TEST_F (ThingTimers, aLifetimeThatRunsOutEndsTheTickBeforeTheOtherTimers)
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.hitFlash, 0);
     EXPECT_EQ (thing.act, 20);
-    const std::vector<EngineEvent> expected = { { "kill", 2, 0 } };
+    const std::vector<std::string> expected = { "cancel 2" };
     EXPECT_EQ (gEngineEvents, expected);
 }
 
@@ -482,7 +482,7 @@ TEST_F (ThingTimers, lifetimesOfOne666AndZero)
     const Case cases[] = { { 1, 1, -1, 0 }, { 2, 1, 0, 1 }, { 2, 2, -1, 0 }, { 666, 300, 0, 666 }, { 0, 10, 0, -10 } };
     for (const Case &c : cases)
     {
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         thing.lifetime = c.lifetime;
         for (int tick = 0; tick < c.ticks; tick++)
             updateThingTimers (2);
@@ -497,21 +497,21 @@ TEST_F (ThingTimers, aLifetimeEndsADyingThingByDestroyingIt)
     gTacts[1].deathExplosion = 6;
     gTacts[1].deathAct = 2;
     heldAct (2);
-    Thing &dying = makeThing (2);
+    Thing &dying = placeThing (2);
     dying.state = 1;
     dying.lifetime = 1;
     updateThingTimers (2);
     EXPECT_EQ (dying.state, -1);
-    const std::vector<EngineEvent> destroyed = { { "explosion", 2, 4 } };
+    const std::vector<std::string> destroyed = { "explosion 2 4" };
     EXPECT_EQ (gEngineEvents, destroyed);
 
     gEngineEvents.clear ();
-    Thing &alive = makeThing (3);
+    Thing &alive = placeThing (3);
     alive.lifetime = 1;
     updateThingTimers (3);
     EXPECT_EQ (alive.state, 1);   // killed into its death act
     EXPECT_EQ (alive.act, 2);
-    const std::vector<EngineEvent> killed = { { "kill", 3, 0 }, { "explosion", 3, 6 } };
+    const std::vector<std::string> killed = { "cancel 3", "explosion 3 6" };
     EXPECT_EQ (gEngineEvents, killed);
 }
 
@@ -585,20 +585,20 @@ TEST_F (ThingTimers, aNextActOfZeroDestroysTheThingAndEndsTheTick)
     EXPECT_TRUE (gEngineEvents.empty ());
     updateThingTimers (2);
     EXPECT_EQ (thing.state, -1);
-    const std::vector<EngineEvent> expected = { { "explosion", 2, 4 } };
+    const std::vector<std::string> expected = { "explosion 2 4" };
     EXPECT_EQ (gEngineEvents, expected);
 }
 
 TEST_F (ThingTimers, theShooterIsBusyOnlyWhileItFires)
 {
     static int busyWhileFiring;
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     thing.fireDelay = 1;
     thing.shot = 8;
-    gFireShotHook = [] (int slot, int) { busyWhileFiring = gThingBusy[slot]; };
+    gFireShotObserver = [] (int slot, int) { busyWhileFiring = gThingBusy[slot]; };
     busyWhileFiring = -1;
     updateThingTimers (2);
-    EXPECT_EQ (busyWhileFiring, 1);
+    EXPECT_EQ (busyWhileFiring, THING_OWN_CALL);
     EXPECT_EQ (gThingBusy[2], 0);
 }
 
@@ -610,13 +610,13 @@ TEST_F (ThingTimers, aDestroyOfTheShooterByItsOwnShotFollowsTheShot)
     static int stateWhileFiring;
     gTacts[1].destroyExplosion = 4;
     gTacts[1].deathExplosion = 6;
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     thing.fireDelay = 1;
     thing.shot = 8;
     thing.repeatCount = 3;
     thing.moveTimeLimit = 1;
     thing.nextMove = 12;
-    gFireShotHook = [] (int slot, int shot) {
+    gFireShotObserver = [] (int slot, int shot) {
         logFireShot (slot, shot);
         destroyThing (slot);
         killThing (slot);
@@ -628,7 +628,7 @@ TEST_F (ThingTimers, aDestroyOfTheShooterByItsOwnShotFollowsTheShot)
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.repeatCount, 3);
     EXPECT_EQ (gThingBusy[2], 0);
-    const std::vector<EngineEvent> expected = { { "fire", 2, 8 }, { "explosion", 2, 4 } };
+    const std::vector<std::string> expected = { "fire 2 8", "explosion 2 4" };
     EXPECT_EQ (gEngineEvents, expected);
 }
 
@@ -643,7 +643,7 @@ TEST_F (ThingTimers, repeatsRunDownAndTheLastOneEndsTheCycle)
     const Case cases[] = { { 0, 0, 0 }, { 3, 2, 0 }, { 2, 1, 0 }, { 1, 0, 1 }, { -2, -2, 1 } };
     for (const Case &c : cases)
     {
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         thing.fireDelay = 4;
         thing.fireTimer = 3;
         thing.shot = 8;
@@ -654,7 +654,7 @@ TEST_F (ThingTimers, repeatsRunDownAndTheLastOneEndsTheCycle)
         thing.angleDrift = 1.5f;
         gEngineEvents.clear ();
         updateThingTimers (2);
-        const std::vector<EngineEvent> fired = { { "fire", 2, 8 } };
+        const std::vector<std::string> fired = { "fire 2 8" };
         EXPECT_EQ (gEngineEvents, fired) << c.repeatCount;
         EXPECT_EQ (thing.repeatCount, c.repeatAfter) << c.repeatCount;
         if (c.cycleEnds)
@@ -701,7 +701,7 @@ TEST_F (ThingTimers, anEndedCyclePausesThenTakesTheChainOrTheCycleShot)
     {
         gGameMode = c.gameMode;
         gTdefs[1].bossClass = c.bossClass;
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         thing.fireDelay = 2;
         thing.fireTimer = 1;
         thing.shot = 0;
@@ -721,7 +721,7 @@ TEST_F (ThingTimers, anEndedCyclePausesThenTakesTheChainOrTheCycleShot)
 
 TEST_F (ThingTimers, aShotIsFiredOnlyWhenTheTimerMeetsTheDelay)
 {
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     thing.fireDelay = 3;
     thing.shot = 8;
     updateThingTimers (2);
@@ -752,7 +752,7 @@ TEST_F (ThingTimers, theFireCeilingStopsFiringBelowIt)
     for (const Case &c : cases)
     {
         gTacts[1].fireCeilingY = c.ceiling;
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         thing.y = c.y;
         thing.fireDelay = 30;
         updateThingTimers (2);
@@ -762,13 +762,13 @@ TEST_F (ThingTimers, theFireCeilingStopsFiringBelowIt)
 
 TEST_F (ThingTimers, theMoveTimerStartsTheNextMoveOrStopsCounting)
 {
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     thing.moveTimeLimit = 2;
     thing.nextMove = 14;
     updateThingTimers (2);
     EXPECT_TRUE (gEngineEvents.empty ());
     updateThingTimers (2);
-    const std::vector<EngineEvent> expected = { { "move", 2, 14 } };
+    const std::vector<std::string> expected = { "move 2 14" };
     EXPECT_EQ (gEngineEvents, expected);
 
     thing.moveTimer = 0;
@@ -787,7 +787,7 @@ TEST_F (ThingTimers, anInertThingNeverFiresNorEndsAMoveButLivesAndAnimates)
     Thing &thing = makeBusyThing (2);
     thing.lifetime = 5;
     updateThingTimers (2);
-    const std::vector<EngineEvent> expected = { { "move", 2, 9 } };   // the new act's own move
+    const std::vector<std::string> expected = { "move 2 9" };   // the new act's own move
     EXPECT_EQ (gEngineEvents, expected);
     EXPECT_EQ (thing.act, 21);
     EXPECT_EQ (thing.lifetime, 4);
@@ -798,7 +798,7 @@ TEST_F (ThingTimers, anInertThingNeverFiresNorEndsAMoveButLivesAndAnimates)
 
 TEST_F (ThingTimers, countersThatNeverMeetTheirLimitWrapAround)
 {
-    Thing &thing = makeThing (2);
+    Thing &thing = placeThing (2);
     thing.lifetime = INT32_MIN;
     thing.actLength = 5;
     thing.actTicks = INT32_MAX;
@@ -818,27 +818,27 @@ TEST_F (ThingTimers, countersThatNeverMeetTheirLimitWrapAround)
 
 TEST_F (ThingWalk, everyLiveThingBelowTheMarkGetsOneTick)
 {
-    gUpdateThingLinkHook = logLink;
+    gUpdateThingLinkObserver = logLink;
     for (int slot : { 0, 3, 63, 64, 70 })
     {
-        Thing &thing = makeThing (slot);
+        Thing &thing = placeThing (slot);
         thing.dx = 1.0f;
     }
-    makeThing (5).frozen = 1;
+    placeThing (5).frozen = 1;
     gThings[5].dx = 1.0f;
     updateThings ();
     for (int slot : { 0, 3, 63 })
         EXPECT_EQ (gThings[slot].x, 1.0f) << slot;
     for (int slot : { 5, 64, 70 })
         EXPECT_EQ (gThings[slot].x, 0.0f) << slot;
-    const std::vector<EngineEvent> links = { { "link", 0, 0 }, { "link", 3, 0 }, { "link", 63, 0 } };
+    const std::vector<std::string> links = { "link 0", "link 3", "link 63" };
     EXPECT_EQ (gEngineEvents, links);
 }
 
 TEST_F (ThingWalk, aMarkAboveTheTableStopsAtItsEnd)
 {
     gThingHighWater = MAX_THINGS + 63;
-    Thing &last = makeThing (MAX_THINGS - 1);
+    Thing &last = placeThing (MAX_THINGS - 1);
     last.dx = 2.0f;
     updateThings ();
     EXPECT_EQ (last.x, 2.0f);
@@ -846,7 +846,7 @@ TEST_F (ThingWalk, aMarkAboveTheTableStopsAtItsEnd)
 
 TEST_F (ThingWalk, nothingMovesDuringTransitionThree)
 {
-    Thing &thing = makeThing (3);
+    Thing &thing = placeThing (3);
     thing.dx = 1.0f;
     thing.lifetime = 1;
     gTransitionType = 3;
@@ -864,10 +864,10 @@ TEST_F (ThingWalk, aThingMadeAboveTheCurrentSlotIsUpdatedInTheSameTick)
     counted.length = 100;
     static int sCreated;
     sCreated = 0;
-    Thing &shooter = makeThing (10);
+    Thing &shooter = placeThing (10);
     shooter.fireDelay = 1;
     shooter.shot = 3;
-    gFireShotHook = [] (int, int) {
+    gFireShotObserver = [] (int, int) {
         if (sCreated++)
             return;
         createThing (20, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 1, 0, 30, 10);
@@ -887,39 +887,39 @@ TEST_F (ThingWalk, aThingMadeAboveTheCurrentSlotIsUpdatedInTheSameTick)
 
 TEST_F (ThingWalk, aThingItsTimersFreeNeitherMovesNorFollowsItsLink)
 {
-    gUpdateThingLinkHook = logLink;
-    gCheckThingTerrainHook = logTerrain;
+    gUpdateThingLinkObserver = logLink;
+    gCheckThingTerrainObserver = logTerrain;
     gFrameParity = 1;
-    Thing &thing = makeThing (4);
+    Thing &thing = placeThing (4);
     thing.dx = 3.0f;
     thing.lifetime = 1;
     updateThings ();
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.x, 0.0f);
-    const std::vector<EngineEvent> expected = { { "kill", 4, 0 } };
+    const std::vector<std::string> expected = { "cancel 4" };
     EXPECT_EQ (gEngineEvents, expected);
 }
 
 TEST_F (ThingWalk, aDyingThingStillMovesAndFollowsItsLink)
 {
-    gUpdateThingLinkHook = logLink;
+    gUpdateThingLinkObserver = logLink;
     gTacts[1].deathAct = 2;
     heldAct (2);
-    Thing &thing = makeThing (4);
+    Thing &thing = placeThing (4);
     thing.dx = 3.0f;
     thing.lifetime = 1;
     updateThings ();
     EXPECT_EQ (thing.state, 1);
     EXPECT_EQ (thing.x, 3.0f);
     ASSERT_FALSE (gEngineEvents.empty ());
-    EXPECT_EQ (gEngineEvents.back (), (EngineEvent { "link", 4, 0 }));
+    EXPECT_EQ (gEngineEvents.back (), std::string ("link 4"));
 }
 
 TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
 {
-    gCheckThingTerrainHook = logTerrain;
-    gCollideThingWithPlayerHook = logCollidePlayer;
-    gCollideShotHook = logCollideShot;
+    gCheckThingTerrainObserver = logTerrain;
+    gCollideThingWithPlayerObserver = logCollidePlayer;
+    gCollideShotObserver = logCollideShot;
     struct Case
     {
         int parity;
@@ -928,22 +928,22 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
         int collisionClass;
         int state;
         float hitPoints;
-        std::vector<EngineEvent> events;
+        std::vector<std::string> events;
     };
     const Case cases[] = {
         { 0, 0, 0, 1, 0, 1.0f, {} },
-        { 1, 0, 0, 0, 0, 1.0f, { { "terrain", 2, 0 } } },
-        { 1, 0, 0, 1, 0, 1.0f, { { "terrain", 2, 0 }, { "player", 2, 0 } } },
-        { 1, 0, 0, 2, 0, 1.0f, { { "terrain", 2, 0 }, { "shot", 2, 0 } } },
-        { 1, 0, 0, 3, 0, 1.0f, { { "terrain", 2, 0 }, { "player", 2, 0 }, { "shot", 2, 0 } } },
-        { 1, 0, 0, 4, 0, 1.0f, { { "terrain", 2, 0 } } },
-        { 0, 1, 0, 1, 0, 1.0f, { { "terrain", 2, 0 }, { "player", 2, 0 } } },
-        { 0, 2, 0, 1, 0, 1.0f, { { "terrain", 2, 0 }, { "player", 2, 0 } } },
-        { 0, 0, 1, 2, 0, 1.0f, { { "terrain", 2, 0 }, { "shot", 2, 0 } } },
-        { 1, 0, 0, 3, 1, 1.0f, { { "terrain", 2, 0 } } },
-        { 1, 0, 0, 3, 2, 1.0f, { { "terrain", 2, 0 }, { "player", 2, 0 }, { "shot", 2, 0 } } },
-        { 1, 0, 0, 3, 0, 0.0f, { { "terrain", 2, 0 } } },
-        { 1, 0, 0, 3, 0, -999.0f, { { "terrain", 2, 0 } } },
+        { 1, 0, 0, 0, 0, 1.0f, { "terrain 2" } },
+        { 1, 0, 0, 1, 0, 1.0f, { "terrain 2", "player 2" } },
+        { 1, 0, 0, 2, 0, 1.0f, { "terrain 2", "shot 2" } },
+        { 1, 0, 0, 3, 0, 1.0f, { "terrain 2", "player 2", "shot 2" } },
+        { 1, 0, 0, 4, 0, 1.0f, { "terrain 2" } },
+        { 0, 1, 0, 1, 0, 1.0f, { "terrain 2", "player 2" } },
+        { 0, 2, 0, 1, 0, 1.0f, { "terrain 2", "player 2" } },
+        { 0, 0, 1, 2, 0, 1.0f, { "terrain 2", "shot 2" } },
+        { 1, 0, 0, 3, 1, 1.0f, { "terrain 2" } },
+        { 1, 0, 0, 3, 2, 1.0f, { "terrain 2", "player 2", "shot 2" } },
+        { 1, 0, 0, 3, 0, 0.0f, { "terrain 2" } },
+        { 1, 0, 0, 3, 0, -999.0f, { "terrain 2" } },
     };
     for (const Case &c : cases)
     {
@@ -951,7 +951,7 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
         gTdefs[1].enemyBullet = c.enemyBullet;
         gTdefs[1].strictCull = c.strictCull;
         gTdefs[1].collisionClass = c.collisionClass;
-        Thing &thing = makeThing (2);
+        Thing &thing = placeThing (2);
         thing.state = c.state;
         thing.hitPoints = c.hitPoints;
         gEngineEvents.clear ();
@@ -1083,7 +1083,8 @@ TEST_F (SampleMine, theMineRunsItsActsAndEndsItself)
 TEST_F (SampleMine, theMineGoesOffWithItsExplosion)
 {
     runMine ();
-    const std::vector<EngineEvent> expected = { { "kill", 1, 0 }, { "explosion", 1, 2 } };
+    // Its death explosion and shrapnel at its centre.
+    const std::vector<std::string> expected = { "cancel 1", "explosion 1 2", "shrapnel 120 111 0 2 1" };
     EXPECT_EQ (gEngineEvents, expected);
 }
 
@@ -1095,7 +1096,7 @@ TEST_F (SampleMine, twoRunsEndInTheSameWorld)
     EXPECT_EQ (first.acts, second.acts);
     // After a deliberate change of the sample tables, run this test with
     // QIV_PRINT_LOGIC_HASH=1 set and copy the printed value here.
-    constexpr uint64_t SAMPLE_MINE_HASH = 0x1dc97afa52bcb89eull;
+    constexpr uint64_t SAMPLE_MINE_HASH = 0x994be48d007a3266ull;
     if (std::getenv ("QIV_PRINT_LOGIC_HASH"))
         std::printf ("sample mine logic hash: 0x%016llxull\n", (unsigned long long) first.hash);
     EXPECT_EQ (first.hash, SAMPLE_MINE_HASH);

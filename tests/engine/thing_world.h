@@ -1,120 +1,266 @@
-// A clean thing table and definition tables for the update and act tests,
-// with the engine's placeholder calls written into one event log.
+// The engine tests' one world: a clean thing table and definition tables,
+// one way to place a thing, and one event log of the placeholder calls and
+// the sounds played.
 #pragma once
 
+#include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "common/definitions.h"
 #include "common/run_state.h"
+#include "common/player.h"
+#include "common/script.h"
 #include "common/settings.h"
+#include "common/stage.h"
+#include "common/thing_codes.h"
 #include "common/things.h"
-#include "engine/pending_engine.h"
-#include "engine/things.h"
+#include "engine/collisions.h"
+#include "engine/explosions.h"
+#include "engine/firing.h"
+#include "engine/link_follow.h"
+#include "engine/moves.h"
+#include "engine/scoring.h"
+#include "engine/shrapnel.h"
+#include "engine/terrain.h"
+#include "engine/thing_alloc.h"
+#include "engine/thing_circles.h"
+#include "engine/thing_death.h"
+#include "engine/thing_update.h"
+#include "services/sound.h"
+#include "session/level_script.h"
 
-struct EngineEvent
+// Each entry is the call's name and its numbers, e.g. "explosion 5 2".
+inline std::vector<std::string> gEngineEvents;
+// Run after the script row or the circle attachment is logged, so a test can
+// give the placeholder an effect.
+inline std::function<void (int)> gOnScriptRow;
+inline std::function<void (int, int)> gOnAttachCircles;
+
+inline void noteEvent (const char *what, std::initializer_list<int> values)
 {
-    std::string what;
-    int slot;
-    int record;
-
-    bool operator== (const EngineEvent &other) const
-    {
-        return what == other.what && slot == other.slot && record == other.record;
-    }
-};
-
-inline std::ostream &operator<< (std::ostream &out, const EngineEvent &event)
-{
-    return out << event.what << "(" << event.slot << ", " << event.record << ")";
+    std::string text = what;
+    for (int value : values)
+        text += " " + std::to_string (value);
+    gEngineEvents.push_back (text);
 }
 
-inline std::vector<EngineEvent> gEngineEvents;
+inline void logFireShot (int slot, int shot) { noteEvent ("fire", { slot, shot }); }
+inline void logStartMove (int slot, int move) { noteEvent ("move", { slot, move }); }
+inline void logLink (int slot) { noteEvent ("link", { slot }); }
+inline void logTerrain (int slot) { noteEvent ("terrain", { slot }); }
+inline void logCollidePlayer (int slot) { noteEvent ("player", { slot }); }
+inline void logCollideShot (int slot) { noteEvent ("shot", { slot }); }
+inline void logExplosion (int slot, int record) { noteEvent ("explosion", { slot, record }); }
+inline void logCancelKill (int slot) { noteEvent ("cancel", { slot }); }
 
-inline void logFireShot (int slot, int shot) { gEngineEvents.push_back ({ "fire", slot, shot }); }
-inline void logStartMove (int slot, int move) { gEngineEvents.push_back ({ "move", slot, move }); }
-inline void logLink (int slot) { gEngineEvents.push_back ({ "link", slot, 0 }); }
-inline void logTerrain (int slot) { gEngineEvents.push_back ({ "terrain", slot, 0 }); }
-inline void logCollidePlayer (int slot) { gEngineEvents.push_back ({ "player", slot, 0 }); }
-inline void logCollideShot (int slot) { gEngineEvents.push_back ({ "shot", slot, 0 }); }
-inline void logExplosion (int slot, int record) { gEngineEvents.push_back ({ "explosion", slot, record }); }
-inline void logCancelKill (int slot) { gEngineEvents.push_back ({ "kill", slot, 0 }); }
+inline void logShrapnel (int x, int y, int z, int record, int slot)
+{
+    noteEvent ("shrapnel", { x, y, z, record, slot });
+}
 
+inline void logCircles (int slot, int record)
+{
+    noteEvent ("circles", { slot, record });
+    if (gOnAttachCircles)
+        gOnAttachCircles (slot, record);
+}
+
+inline void logScriptRow (int row)
+{
+    noteEvent ("row", { row });
+    if (gOnScriptRow)
+        gOnScriptRow (row);
+}
+
+inline int sampleSlotOf (const SAMPLE *sample)
+{
+    for (int slot = 0; slot < MAX_SAMPLES; slot++)
+        if (gSamples[slot] == sample)
+            return slot;
+    return -1;
+}
+
+inline int logSample (const SAMPLE *sample, int, int pan, int, int)
+{
+    noteEvent ("sound", { sampleSlotOf (sample), pan });
+    return 0;
+}
+
+// The engine's placeholders as each test starts: the calls made per thing
+// and tick (link, terrain, collisions) are logged only where a test asks.
+inline void installObservers ()
+{
+    gFireShotObserver = logFireShot;
+    gStartMoveObserver = logStartMove;
+    gUpdateThingLinkObserver = nullptr;
+    gCheckThingTerrainObserver = nullptr;
+    gCollideThingWithPlayerObserver = nullptr;
+    gCollideShotObserver = nullptr;
+    gTriggerExplosionObserver = logExplosion;
+    gSpawnShrapnelObserver = logShrapnel;
+    gAttachCirclesObserver = logCircles;
+    gApplyCancelModeKillObserver = logCancelKill;
+    gRunScriptRowObserver = logScriptRow;
+}
+
+inline void removeObservers ()
+{
+    gFireShotObserver = nullptr;
+    gStartMoveObserver = nullptr;
+    gUpdateThingLinkObserver = nullptr;
+    gCheckThingTerrainObserver = nullptr;
+    gCollideThingWithPlayerObserver = nullptr;
+    gCollideShotObserver = nullptr;
+    gTriggerExplosionObserver = nullptr;
+    gSpawnShrapnelObserver = nullptr;
+    gAttachCirclesObserver = nullptr;
+    gApplyCancelModeKillObserver = nullptr;
+    gRunScriptRowObserver = nullptr;
+}
+
+// An act that holds (length 666) and shows its own number as the frame.
+inline Act &heldAct (int number)
+{
+    Act &act = gActs[number];
+    act.frame = number;
+    act.length = 666;
+    act.nextAct = number;
+    return act;
+}
+
+// An empty slot: a cleared record in state -1 holding no circle.
+inline void freeSlot (int slot)
+{
+    Thing &thing = gThings[slot];
+    std::memset (&thing, 0, sizeof thing);
+    thing.state = -1;
+    for (int &circle : thing.circles)
+        circle = -1;
+}
+
+// A thing of `type` as createThing makes it, in act 1 (a held act unless
+// the test gave act 1 a length) with 10 hit points. Placing it is the
+// test's setting, so gThingsChanged keeps its value.
+inline Thing &placeThing (int slot, int type = 1, int state = 0)
+{
+    if (gActs[1].length == 0)
+        heldAct (1);
+    int changed = gThingsChanged;
+    createThing (slot, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, type, state, 1, 10);
+    gThingsChanged = changed;
+    return gThings[slot];
+}
+
+// A circle record fastened to the thing's first empty circle slot.
+inline void fastenCircle (int slot, int circle, int timer)
+{
+    Thing &thing = gThings[slot];
+    for (int i = 0; i < THING_CIRCLE_SLOTS; i++)
+        if (thing.circles[i] == -1)
+        {
+            thing.circles[i] = circle;
+            gCircles[circle].owner = slot;
+            gCircles[circle].slot = i;
+            gCircles[circle].timer = timer;
+            return;
+        }
+}
+
+inline void giveSample (int slot)
+{
+    if (!gSamples[slot])
+        gSamples[slot] = create_sample (8, 0, 11025, 16);
+}
+
+inline int countEvents (const std::string &event)
+{
+    int n = 0;
+    for (const std::string &e : gEngineEvents)
+        n += e == event;
+    return n;
+}
+
+// Every global the engine reads or writes is set to a known start before
+// each test and put back after it; the definition tables the sample
+// scenarios load are saved around the test.
 class ThingWorld : public ::testing::Test
 {
 protected:
     void SetUp () override
     {
+        std::memcpy (sSavedActs, gActs, sizeof gActs);
+        std::memcpy (sSavedTdefs, gTdefs, sizeof gTdefs);
+        std::memcpy (sSavedTacts, gTacts, sizeof gTacts);
+        std::memcpy (sSavedLinkDefs, gLinkDefs, sizeof gLinkDefs);
         mGameMode = gGameMode;
         mFrameParity = gFrameParity;
+        mPlaySample = gPlaySampleHook;
+        mSoundVolume = gSoundVolume;
+        gPlaySampleHook = logSample;
+        gSoundVolume = 200;
         resetWorld ();
     }
 
     void TearDown () override
     {
         resetWorld ();
+        removeObservers ();
+        gPlaySampleHook = mPlaySample;
+        gSoundVolume = mSoundVolume;
         gGameMode = mGameMode;
         gFrameParity = mFrameParity;
+        std::memcpy (gActs, sSavedActs, sizeof gActs);
+        std::memcpy (gTdefs, sSavedTdefs, sizeof gTdefs);
+        std::memcpy (gTacts, sSavedTacts, sizeof gTacts);
+        std::memcpy (gLinkDefs, sSavedLinkDefs, sizeof gLinkDefs);
     }
 
+public:
     static void resetWorld ()
     {
-        for (Thing &thing : gThings)
-        {
-            std::memset (&thing, 0, sizeof thing);
-            thing.state = -1;
-        }
+        for (int slot = 0; slot < MAX_THINGS; slot++)
+            freeSlot (slot);
         std::memset (gThingBusy, 0, sizeof gThingBusy);
         std::memset (gTdefs, 0, sizeof gTdefs);
         std::memset (gTacts, 0, sizeof gTacts);
         std::memset (gActs, 0, sizeof gActs);
+        std::memset (gLinkDefs, 0, sizeof gLinkDefs);
+        std::memset (gScriptEntries, 0, sizeof gScriptEntries);
         std::memset (gCircles, 0, sizeof gCircles);
         std::memset (gCycleVars, 0, sizeof gCycleVars);
+        for (TileLayer &layer : gTileLayers)
+            layer = { 0, -1 };
         gThingHighWater = 64;
         gThingsChanged = 0;
         gBossThing = -1;
+        gDrawCount = 0;
         gTransitionType = 0;
         gScrollSpeed = 0.0f;
+        gPlayerX = 0.0f;
+        gPlayerZ = 0.0f;
         gGameMode = 0;
         gFrameParity = 0;
+        releaseAllSamples ();
+        clearSoundCooldowns ();
         gEngineEvents.clear ();
-        gFireShotHook = logFireShot;
-        gStartMoveHook = logStartMove;
-        gUpdateThingLinkHook = nullptr;
-        gCheckThingTerrainHook = nullptr;
-        gCollideThingWithPlayerHook = nullptr;
-        gCollideShotHook = nullptr;
-        gTriggerExplosionHook = logExplosion;
-        gSpawnShrapnelHook = nullptr;
-        gAttachCirclesHook = nullptr;
-        gApplyCancelModeKillHook = logCancelKill;
-        gRunScriptRowHook = nullptr;
-    }
-
-public:
-    // An act that holds (length 666) and shows its own number as the frame.
-    static Act &heldAct (int number)
-    {
-        Act &act = gActs[number];
-        act.frame = number;
-        act.length = 666;
-        act.nextAct = number;
-        return act;
-    }
-
-    // A plain live thing of `type` in `slot`, in a held act 1.
-    static Thing &makeThing (int slot, int type = 1)
-    {
-        if (gActs[1].length == 0)
-            heldAct (1);
-        createThing (slot, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, type, 0, 1, 10);
-        return gThings[slot];
+        gOnScriptRow = nullptr;
+        gOnAttachCircles = nullptr;
+        installObservers ();
     }
 
 private:
+    static inline Act sSavedActs[MAX_ACTS];
+    static inline Tdef sSavedTdefs[MAX_TDEFS];
+    static inline Tact sSavedTacts[MAX_TDEFS];
+    static inline LinkDef sSavedLinkDefs[MAX_LINK_DEFS];
     int mGameMode = 0;
     int mFrameParity = 0;
+    int (*mPlaySample) (const SAMPLE *, int, int, int, int) = nullptr;
+    int mSoundVolume = 0;
 };

@@ -1,0 +1,8 @@
+// Explosion chains.
+#pragma once
+
+// The observer lets tests watch the placeholder; it goes when the real code
+// lands, and the tests then check the real effect instead.
+
+void triggerExplosion (int source, int explosionRecord);
+extern void (*gTriggerExplosionObserver) (int source, int explosionRecord);

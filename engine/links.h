@@ -1,0 +1,4 @@
+// Link spawning.
+#pragma once
+
+void spawnLinks (int slot, int linkRecord);

@@ -1,0 +1,10 @@
+#include "engine/shrapnel.h"
+
+void (*gSpawnShrapnelObserver) (int, int, int, int, int);
+
+void spawnShrapnel (int x, int y, int z, int shrapnelRecord, int source)
+{
+    // To come: spawns the particles of shrapnel record `shrapnelRecord` at (x, y, z).
+    if (gSpawnShrapnelObserver)
+        gSpawnShrapnelObserver (x, y, z, shrapnelRecord, source);
+}
