@@ -8,6 +8,7 @@
 
 #include "bench/bench_support.h"
 #include "common/definitions.h"
+#include "common/game_modes.h"
 #include "common/settings.h"
 #include "common/things.h"
 #include "engine/things.h"
@@ -76,7 +77,7 @@ void fillTable (int turnedBullets)
     gThingHighWater = LIVE_THINGS + 64;
     gTransitionType = 0;
     gScrollSpeed = 0.5f;
-    gGameMode = 0;
+    gGameMode = GAME_MODE_ORIGINAL;
 }
 
 // The floor any walk over these records pays: one pass that reads and

@@ -20,8 +20,6 @@ constexpr int LINK_MODE_DETACHED = 10;
 constexpr int LINK_MODE_NONE = -1;
 constexpr int LINK_ROLE_DIES_WITH_PARENT = 0;
 
-constexpr int MAX_PAN = 255;
-
 namespace {
 
 int thingSlotInRange (int slot)
@@ -29,19 +27,9 @@ int thingSlotInRange (int slot)
     return slot >= 0 && slot < MAX_THINGS;
 }
 
-int sampleSlotInRange (int sample)
-{
-    return sample >= 0 && sample < MAX_SAMPLES;
-}
-
 int panOf (const Thing &thing)
 {
-    int pan = saturateToInt ((thing.x + thing.halfWidth - gPlayerX) * 0.25 + 128);
-    if (pan < 0)
-        return 0;
-    if (pan > MAX_PAN)
-        return MAX_PAN;
-    return pan;
+    return clampToByte (saturateToInt ((thing.x + thing.halfWidth - gPlayerX) * 0.25 + 128));
 }
 
 int parentDiesWithChild (int parent)

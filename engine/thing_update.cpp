@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/definitions.h"
+#include "common/game_modes.h"
 #include "common/settings.h"
 #include "engine/pending_engine.h"
 #include "services/geometry.h"
@@ -29,7 +30,6 @@ constexpr int MAX_ACT_JUMPS = 1024;
 
 constexpr int CYCLE_PAUSE_SHORT = 888;
 constexpr int CYCLE_PAUSE_LONG = 999;
-constexpr int GAME_MODE_MASSACRE = 3;
 
 constexpr float ANGLE_WRAP = 2048.0f;
 constexpr double HOMING_ABOVE = 0.8;   // ddx, ddy above this home, with strength - 0.8

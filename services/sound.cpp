@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 #include "common/data_file.h"
+#include "common/file_errors.h"
 #include "common/settings.h"
 #include "services/archive.h"
 #include "services/fatal_errors.h"
+#include "services/saturate.h"
 #include "services/text_tables.h"
 #include "services/wav_decoder.h"
 
@@ -15,11 +17,9 @@ SAMPLE *gSamples[MAX_SAMPLES];
 int gSampleGroups[MAX_SAMPLES];
 int gSoundCooldowns[MAX_SAMPLES];
 
-constexpr int FILE_ERROR_NOT_DECODED = 1;
 constexpr int GLOBAL_GROUP = 0;
 constexpr int OWN_FREQUENCY = 1000;   // play_sample's 1000 is the sample's own rate
 constexpr int VOLUME_SPREAD = 16;
-constexpr int MAX_VOLUME = 255;
 
 namespace {
 
@@ -35,20 +35,6 @@ struct SoundListEntry
     int priority;
     char name[MAX_OBJECT_NAME + 1];
 };
-
-int clampToByte (int value)
-{
-    if (value < 0)
-        return 0;
-    if (value > MAX_VOLUME)
-        return MAX_VOLUME;
-    return value;
-}
-
-int slotInRange (int slot)
-{
-    return slot >= 0 && slot < MAX_SAMPLES;
-}
 
 // Reads the rest of a line after its '['. The name runs to ']' or to the end
 // of the object and is cut to an object name; a line that ends before its
@@ -113,7 +99,7 @@ int (*gPlaySampleHook) (const SAMPLE *sample, int volume, int pan, int frequency
 
 void playSound (int slot, int pan)
 {
-    if (!slotInRange (slot))
+    if (!sampleSlotInRange (slot))
         return;
     if (gSoundCooldowns[slot] != 0 || !gSamples[slot] || gSoundVolume == 0)
         return;
@@ -125,7 +111,7 @@ void playSound (int slot, int pan)
 
 void playMenuSound (int slot)
 {
-    if (!slotInRange (slot) || !gSamples[slot])
+    if (!sampleSlotInRange (slot) || !gSamples[slot])
         return;
     gPlaySampleHook (gSamples[slot], gSoundVolume, PAN_CENTRE, OWN_FREQUENCY, 0);
 }

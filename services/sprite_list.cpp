@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/file_errors.h"
 #include "common/pictures.h"
 #include "common/screen.h"
 #include "common/settings.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int ERROR_DUPLICATE_SPRITE_ID = 23;
 constexpr int ERROR_SPRITE_LIMIT = 27;
-constexpr int FILE_ERROR_NOT_DECODED = 1;
 
 constexpr int FREE_SPRITE_ID = -1;
 constexpr int FLASH_SLOT_OFFSET = MAX_SPRITE_IDS;

@@ -8,6 +8,8 @@
 #include <ctime>
 #include <loadpng.h>
 
+#include "common/controls.h"
+#include "common/file_errors.h"
 #include "common/settings.h"
 #include "common/timing.h"
 #include "common/pictures.h"
@@ -33,8 +35,6 @@
 namespace {
 
 constexpr int SOUND_VOICES = 32;
-constexpr int CONTROL_KEYBOARD = 1;
-constexpr int CONTROL_MOUSE = 3;
 constexpr int LAST_SCREEN_MODE = 5;
 
 int installAllegroSound (int digi, int midi)
@@ -76,7 +76,7 @@ BITMAP *loadStartupPicture (const char *path)
     const char *name = makeObjectName (path);
     BITMAP *picture = loadImageObject (name);
     if (!picture)
-        exitWithFileError (1, makeObjectName (path));
+        exitWithFileError (FILE_ERROR_NOT_DECODED, makeObjectName (path));
     return picture;
 }
 
@@ -179,20 +179,20 @@ int runProgram (int argc, char **argv)
     CommandLine line;
     parseCommandLine (argc, argv, &line);
     applyCommandLineSwitches (&line);
-    gControlType = CONTROL_KEYBOARD;
+    gControlType = CONTROL_TYPE_KEYBOARD;
     initJoystick (JOY_TYPE_AUTODETECT);
 
     setDefaultOptions ();
     if (loadOptions () == SETTINGS_FILE_MISSING)
     {
-        gControlType = CONTROL_KEYBOARD;
+        gControlType = CONTROL_TYPE_KEYBOARD;
         gScreenMode = -1;
     }
     applyCommandLineScreenMode (&line);
     setDefaultExtras ();
     loadExtras ();
     startSound ();
-    gScreenMode = setGraphicsMode (0, gScreenMode);
+    gScreenMode = setGraphicsMode (MODE_POLICY_FALL_BACK, gScreenMode);
 
     char mainPath[sizeof gDataFileBase + 8];
     snprintf (mainPath, sizeof mainPath, "%s.dat", gDataFileBase);
@@ -304,10 +304,10 @@ void serviceFrontEndFrame ()
     gFrameParity = 0;
     // The mouse is read as the keyboard here; the screens handle the pointer.
     int controlType = gControlType;
-    if (controlType == CONTROL_MOUSE)
-        gControlType = CONTROL_KEYBOARD;
+    if (controlType == CONTROL_TYPE_MOUSE)
+        gControlType = CONTROL_TYPE_KEYBOARD;
     pollInput ();
-    if (controlType == CONTROL_MOUSE)
+    if (controlType == CONTROL_TYPE_MOUSE)
         gControlType = controlType;
     takeScreenshot ();
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/demo_states.h"
 #include "common/pictures.h"
 #include "common/settings.h"
 #include "services/fatal_errors.h"
@@ -202,7 +203,7 @@ TEST (Shutdown, normalQuitReleasesEveryPictureDeletesTheTempFilesAndEndsWithStat
         }
         for (int i = 0; i < ROTATION_SLOTS * ROTATION_FRAMES_PER_SLOT; i += 7)
             gRotationFrames[i] = create_bitmap_ex (8, 2, 2);
-        gDemoRecordState = 2;
+        gDemoRecordState = DEMO_RECORDING_TEMP;
         atexit (reportPicturesLeft);
         shutdownAndExit (0);
     });
@@ -220,7 +221,7 @@ TEST (Shutdown, temporaryDemoStaysWhenNotRecordingIntoIt)
     ChildResult result = runInChild ([&] {
         if (chdir (scratch.path ().c_str ()) != 0)
             _exit (99);
-        gDemoRecordState = 1;
+        gDemoRecordState = DEMO_RECORDING_NAMED;
         shutdownAndExit (0);
     });
     EXPECT_EQ (result.exitStatus, 0);

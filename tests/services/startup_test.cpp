@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/settings.h"
 #include "common/timing.h"
 #include "services/archive.h"
@@ -195,7 +196,7 @@ TEST (Sound, nosoundSkipsTheInstall)
 
 TEST (FrontEndFrame, mouseControlIsPutBackAfterThePoll)
 {
-    const int types[] = {0, 1, 2, 3};
+    const int types[] = {CONTROL_TYPE_NONE, CONTROL_TYPE_KEYBOARD, CONTROL_TYPE_JOYSTICK, CONTROL_TYPE_MOUSE};
     for (int type : types)
     {
         gControlType = type;
@@ -204,7 +205,7 @@ TEST (FrontEndFrame, mouseControlIsPutBackAfterThePoll)
         EXPECT_EQ (gControlType, type);
         EXPECT_EQ (gFrameParity, 0);
     }
-    gControlType = 1;
+    gControlType = CONTROL_TYPE_KEYBOARD;
 }
 
 void (*gLoadTimerCallback) ();
