@@ -13,6 +13,12 @@ extern BITMAP *gThingSprites[MAX_SPRITE_SLOTS];
 extern RLE_SPRITE *gThingRle[MAX_SPRITE_SLOTS];
 extern int gSpriteIds[MAX_SPRITE_IDS];
 
+// A sprite slot of a list line (its flash copy lies MAX_SPRITE_IDS higher).
+inline int spriteSlotInRange (int slot)
+{
+    return slot >= 0 && slot < MAX_SPRITE_IDS;
+}
+
 // Sixteen pre-rotated frames, 16 angle units apart, for each sprite slot below 256.
 constexpr int ROTATION_SLOTS = 256;
 constexpr int ROTATION_FRAMES_PER_SLOT = 16;

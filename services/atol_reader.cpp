@@ -4,7 +4,7 @@
 
 namespace {
 
-enum Stage
+enum Phase
 {
     LEADING,   // blanks are skipped
     DIGITS,    // after the sign or the first digit
@@ -20,29 +20,29 @@ int isAtolBlank (int c)
 
 void startAtol (AtolReader *reader)
 {
-    reader->stage = LEADING;
+    reader->phase = LEADING;
     reader->negative = 0;
     reader->magnitude = 0;
 }
 
 void feedAtol (AtolReader *reader, int c)
 {
-    if (reader->stage == LEADING)
+    if (reader->phase == LEADING)
     {
         if (isAtolBlank (c))
             return;
-        reader->stage = DIGITS;
+        reader->phase = DIGITS;
         if (c == '-' || c == '+')
         {
             reader->negative = c == '-';
             return;
         }
     }
-    if (reader->stage != DIGITS)
+    if (reader->phase != DIGITS)
         return;
     if (c < '0' || c > '9')
     {
-        reader->stage = DONE;
+        reader->phase = DONE;
         return;
     }
     int digit = c - '0';

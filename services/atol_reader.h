@@ -6,7 +6,7 @@
 
 struct AtolReader
 {
-    int stage;
+    int phase;
     int negative;
     long magnitude;   // at most LONG_MAX
 };

@@ -336,7 +336,7 @@ int readSpriteListEntry (FILE *stream, SpriteListEntry *entry)
 
 void prepareSprite (int slot, const SpriteListEntry *entry)
 {
-    if (slot < 0 || slot >= MAX_SPRITE_IDS)
+    if (!spriteSlotInRange (slot))
         return;
     BITMAP *sprite = gThingSprites[slot];
     if (!sprite)
