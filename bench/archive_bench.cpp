@@ -109,7 +109,7 @@ void extractTableObject (benchmark::State &state)
     std::string out = archive.dir.file ("extract.tmp");
     openMainDataFile (archive.path.c_str ());
     for (auto _ : state)
-        extractObjectToFile (archive.tableName.c_str (), out.c_str (), 0);
+        extractObjectToFile (archive.tableName.c_str (), out.c_str (), MISSING_OBJECT_IS_FATAL);
     closeMainDataFile ();
 }
 BENCHMARK (extractTableObject);

@@ -10,6 +10,7 @@
 
 #include "bench/bench_support.h"
 #include "common/definitions.h"
+#include "common/game_modes.h"
 #include "common/pictures.h"
 #include "common/settings.h"
 #include "services/archive.h"
@@ -116,7 +117,7 @@ void loadGameDefinitionsAtFullCapacity (benchmark::State &state)
     FullTables &tables = fullTables ();
     ScopedCurrentDir here (tables.dir.path ());
     openMainDataFile ("main.dat");
-    gGameMode = 3;
+    gGameMode = GAME_MODE_MASSACRE;
     timePair (
         state,
         [] {
@@ -125,7 +126,7 @@ void loadGameDefinitionsAtFullCapacity (benchmark::State &state)
         },
         copyAndReadObjects, "reference_us");
     closeMainDataFile ();
-    gGameMode = 0;
+    gGameMode = GAME_MODE_ORIGINAL;
 }
 BENCHMARK (loadGameDefinitionsAtFullCapacity)->UseManualTime ()->Unit (benchmark::kMicrosecond);
 

@@ -43,7 +43,7 @@ void prepare (int mode)
         ready = true;
     }
     gSetGfxModeHook = setMemoryScreen;
-    setGraphicsMode (1, mode);
+    setGraphicsMode (MODE_POLICY_EXACT, mode);
     gScreenMode = mode;
     gShake = 0;
     gSidebarTimer = 0;

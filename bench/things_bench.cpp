@@ -8,6 +8,7 @@
 
 #include "bench/bench_support.h"
 #include "common/definitions.h"
+#include "common/game_modes.h"
 #include "common/run_state.h"
 #include "common/settings.h"
 #include "common/things.h"
@@ -78,7 +79,7 @@ void fillTable (int turnedBullets)
     gThingHighWater = LIVE_THINGS + 64;
     gTransitionType = 0;
     gScrollSpeed = 0.5f;
-    gGameMode = 0;
+    gGameMode = GAME_MODE_ORIGINAL;
 }
 
 // The floor any walk over these records pays: one pass that reads and

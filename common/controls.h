@@ -1,11 +1,15 @@
 // The control state and the stored key and joystick bindings.
 #pragma once
 
-// gControlType values (the type itself is stored with the options).
-constexpr int CONTROL_TYPE_NONE = 0;
-constexpr int CONTROL_TYPE_KEYBOARD = 1;
-constexpr int CONTROL_TYPE_JOYSTICK = 2;
-constexpr int CONTROL_TYPE_MOUSE = 3;   // counts as the keyboard in the menus
+// The values of gControlType, stored with the options.
+enum ControlType
+{
+    CONTROL_TYPE_NONE = 0,       // no device: the polls leave the flags, only the fire fall-back acts
+    CONTROL_TYPE_KEYBOARD = 1,   // the key bindings; the start-up default
+    CONTROL_TYPE_JOYSTICK = 2,   // the joystick bindings, the key bindings as well
+    CONTROL_TYPE_MOUSE = 3,      // read by play's own step input; counts as the keyboard in the menus
+    CONTROL_TYPE_LAST = CONTROL_TYPE_MOUSE
+};
 
 // Binding slots, in the order of the control flags.
 constexpr int CONTROL_UP = 0;

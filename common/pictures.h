@@ -15,6 +15,12 @@ extern int gSpriteIds[MAX_SPRITE_IDS];
 // Slots filled at start-up: the first slot of every level's sprites.
 extern int gGlobalSpriteCount;
 
+// A sprite slot of a list line (its flash copy lies MAX_SPRITE_IDS higher).
+inline int spriteSlotInRange (int slot)
+{
+    return slot >= 0 && slot < MAX_SPRITE_IDS;
+}
+
 // Sixteen pre-rotated frames, 16 angle units apart, for each sprite slot below 256.
 constexpr int ROTATION_SLOTS = 256;
 constexpr int ROTATION_FRAMES_PER_SLOT = 16;

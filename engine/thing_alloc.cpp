@@ -143,15 +143,6 @@ int takeReserveSlot ()
     return -1;
 }
 
-int clampToKey (int64_t key)
-{
-    if (key > INT32_MAX)
-        return INT32_MAX;
-    if (key < INT32_MIN)
-        return INT32_MIN;
-    return (int) key;
-}
-
 // The depth sum is clamped before it becomes a whole number: a thing far out
 // in z would otherwise overflow the conversion.
 int drawKeyOf (const Thing &thing, const Tdef &tdef)
@@ -161,7 +152,7 @@ int drawKeyOf (const Thing &thing, const Tdef &tdef)
         key += 8;
     if (thing.state == STATE_DYING)
         key -= 2;
-    return clampToKey (key);
+    return clampToInt (key);
 }
 
 void swapEntries (DrawListEntry &a, DrawListEntry &b)
@@ -211,7 +202,7 @@ void buildDrawList ()
 
     for (int layer = 0; layer < MAX_TILE_LAYERS; layer++)
         if (gTileLayers[layer].active != -1)
-            gDrawList[count++] = { clampToKey ((int64_t) gTileLayers[layer].depth - 2),
+            gDrawList[count++] = { clampToInt ((int64_t) gTileLayers[layer].depth - 2),
                                    TILE_LAYER_DRAW_ID + layer };
 
     for (int slot = 0; slot < MAX_THINGS && count < MAX_THINGS; slot++)

@@ -20,7 +20,6 @@
 
 constexpr float KILLED_HIT_POINTS = -999.0f;
 
-constexpr int MAX_PAN = 255;
 
 namespace {
 
@@ -40,19 +39,9 @@ void carryOutHeld (int slot, int held)
         destroyThing (slot);
 }
 
-int sampleSlotInRange (int sample)
-{
-    return sample >= 0 && sample < MAX_SAMPLES;
-}
-
 int panOf (const Thing &thing)
 {
-    int pan = saturateToInt ((thing.x + thing.halfWidth - gPlayerX) * 0.25 + 128);
-    if (pan < 0)
-        return 0;
-    if (pan > MAX_PAN)
-        return MAX_PAN;
-    return pan;
+    return clampToByte (saturateToInt ((thing.x + thing.halfWidth - gPlayerX) * 0.25 + 128));
 }
 
 int parentDiesWithChild (int parent)

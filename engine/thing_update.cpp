@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/definitions.h"
+#include "common/game_modes.h"
 #include "common/run_state.h"
 #include "common/settings.h"
 #include "common/stage.h"
@@ -25,7 +26,6 @@ constexpr float HP_WEAK = 0.25f;
 // would never end, so the jumps stop after this many.
 constexpr int MAX_ACT_JUMPS = 1024;
 
-constexpr int GAME_MODE_MASSACRE = 3;
 
 constexpr float ANGLE_WRAP = 2048.0f;
 constexpr double HOMING_ABOVE = 0.8;   // ddx, ddy above this home, with strength - 0.8

@@ -54,7 +54,7 @@ void runProgram (int argc, char **argv)
     setDefaultExtras ();
     loadExtras ();
     startSound ();
-    gScreenMode = setGraphicsMode (0, gScreenMode);
+    gScreenMode = setGraphicsMode (MODE_POLICY_FALL_BACK, gScreenMode);
 
     char mainPath[sizeof gDataFileBase + 8];
     snprintf (mainPath, sizeof mainPath, "%s.dat", gDataFileBase);

@@ -8,13 +8,11 @@
 
 #include "common/data_file.h"
 #include "common/screen.h"
+#include "common/settings.h"
+#include "services/atol_reader.h"
 #include "services/fatal_errors.h"
 #include "services/png_decoder.h"
 
-constexpr int FILE_ERROR_NOT_FOUND = 0;
-constexpr int FILE_ERROR_NOT_OPENED = 2;
-constexpr int FILE_ERROR_NAME_TOO_LONG = 3;
-constexpr int FILE_ERROR_OUT_OF_BOUNDS = 4;
 constexpr int ERROR_TEMP_FILE = 24;
 
 constexpr int COPY_BUFFER_SIZE = 4096;
@@ -22,69 +20,13 @@ constexpr long INVALID_OFFSET = -1;
 
 namespace {
 
-// The offset text is converted as it streams in, the way atol reads it:
-// blanks, one sign, digits, then nothing more counts. The value saturates
-// instead of overflowing, so any number of digits is safe and a huge number
-// simply lies past the end of the archive.
-struct OffsetReader
-{
-    enum Stage
-    {
-        LEADING,
-        DIGITS,
-        DONE
-    };
-    Stage stage;
-    int negative;
-    long value;
-};
-
-void startOffset (OffsetReader *reader)
-{
-    reader->stage = OffsetReader::LEADING;
-    reader->negative = 0;
-    reader->value = 0;
-}
-
-int isAtolBlank (int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-void feedOffset (OffsetReader *reader, int c)
-{
-    if (reader->stage == OffsetReader::LEADING)
-    {
-        if (isAtolBlank (c))
-            return;
-        reader->stage = OffsetReader::DIGITS;
-        if (c == '-' || c == '+')
-        {
-            reader->negative = c == '-';
-            return;
-        }
-    }
-    if (reader->stage != OffsetReader::DIGITS)
-        return;
-    if (c < '0' || c > '9')
-    {
-        reader->stage = OffsetReader::DONE;
-        return;
-    }
-    int digit = c - '0';
-    if (reader->value > (LONG_MAX - digit) / 10)
-        reader->value = LONG_MAX;
-    else
-        reader->value = reader->value * 10 + digit;
-}
-
 // A negative offset would point into the header or before the file: it is
-// kept as invalid and reported when the object is used.
-long finishOffset (const OffsetReader *reader)
+// kept as invalid and reported when the object is used. A huge one simply
+// lies past the end of the archive.
+long finishOffset (const AtolReader *reader)
 {
-    if (reader->negative && reader->value != 0)
-        return INVALID_OFFSET;
-    return reader->value;
+    long value = atolValue (reader);
+    return value < 0 ? INVALID_OFFSET : value;
 }
 
 // The text may lie inside the output buffer (a name made from gObjectName
@@ -130,13 +72,13 @@ int hasObject (const DataFile *file, const char *name)
 }
 
 // The offset of a named object, checked against the archive; a missing object
-// is file error 200 unless `allowMissing`, then -1.
-long locateObject (const DataFile *file, const char *name, int allowMissing)
+// is file error 200, or -1 when `missing` skips it.
+long locateObject (const DataFile *file, const char *name, int missing)
 {
     int index = file->stream ? findDataFileEntry (file, name) : -1;
     if (index < 0)
     {
-        if (allowMissing)
+        if (missing == MISSING_OBJECT_IS_SKIPPED)
             return -1;
         exitWithFileError (FILE_ERROR_NOT_FOUND, name);
     }
@@ -147,7 +89,7 @@ long locateObject (const DataFile *file, const char *name, int allowMissing)
 
 void seekObject (const DataFile *file, const char *name)
 {
-    long offset = locateObject (file, name, 0);
+    long offset = locateObject (file, name, MISSING_OBJECT_IS_FATAL);
     if (fseek (file->stream, offset, SEEK_SET) != 0)
         exitWithFileError (FILE_ERROR_OUT_OF_BOUNDS, name);
 }
@@ -230,8 +172,8 @@ int readDataFileDirectory (FILE *stream, DataFile *file, int capacity, char *bad
         name[nameLength] = '\0';
         copyBounded (badName, badNameSize, "");
 
-        OffsetReader offset;
-        startOffset (&offset);
+        AtolReader offset;
+        startAtol (&offset);
         closed = 0;
         while ((c = getc (stream)) != EOF)
         {
@@ -241,7 +183,7 @@ int readDataFileDirectory (FILE *stream, DataFile *file, int capacity, char *bad
                 closed = 1;
                 break;
             }
-            feedOffset (&offset, c);
+            feedAtol (&offset, c);
         }
         // An entry cut off by the end of the file is not stored.
         if (!closed)
@@ -381,9 +323,9 @@ void seekPatchObject (const char *name)
     seekObject (&gPatchData, name);
 }
 
-void extractObjectToFile (const char *name, const char *outputPath, int allowMissing)
+void extractObjectToFile (const char *name, const char *outputPath, int missing)
 {
-    long offset = locateObject (&gMainData, name, allowMissing);
+    long offset = locateObject (&gMainData, name, missing);
     if (offset < 0)
         return;
 
@@ -408,7 +350,7 @@ void extractObjectToFile (const char *name, const char *outputPath, int allowMis
 
 static FILE *openExtractedObject (const char *name, const char *mode)
 {
-    extractObjectToFile (name, TEMP_FILE_NAME, 0);
+    extractObjectToFile (name, TEMP_FILE_NAME, MISSING_OBJECT_IS_FATAL);
     FILE *stream = fopen (TEMP_FILE_NAME, mode);
     if (!stream)
         exitWithError (ERROR_TEMP_FILE, 0);

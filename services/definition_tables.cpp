@@ -1,6 +1,7 @@
 #include "services/definition_tables.h"
 
 #include "common/definitions.h"
+#include "common/game_modes.h"
 #include "common/pictures.h"
 #include "common/player.h"
 #include "common/settings.h"
@@ -8,10 +9,6 @@
 
 // Weapon sets 0 and 1 are copied from play.def records 4 and 5.
 constexpr int LOADED_WEAPON_SETS = 2;
-
-constexpr int MODE_MASSACRE = 3;
-constexpr int MODE_CANCEL = 4;
-constexpr int MODE_DOOM = 6;
 
 constexpr int SHRAPNEL_FIX_RECORDS = 42;   // only records 0 to 41 are remapped
 constexpr int NO_SPRITE_ANGLE = 998;       // the bullet's sprite is not turned
@@ -65,7 +62,7 @@ static void copyWeaponSlot (WeaponSlot *slot, const PlayDef *def)
 
 void loadPlayerDefinitions ()
 {
-    loadActTable ("data/play.act", gPlayerActs, MAX_PLAYER_ACTS, gPictures, MAX_PICTURES, 0);
+    loadActTable ("data/play.act", gPlayerActs, MAX_PLAYER_ACTS, gPictures, MAX_PICTURES, ACT_FRAMES_ARE_PICTURES);
     loadDefTable ("data/play.def", gPlayDefs, MAX_PLAY_DEFS);
 
     const int32_t *types = gPlayDefs[1].words;
@@ -177,14 +174,14 @@ void applyDefinitionTweaks ()
             shot.spriteAngle = NO_SPRITE_ANGLE;
     }
 
-    if (gGameMode == MODE_MASSACRE)
+    if (gGameMode == GAME_MODE_MASSACRE)
     {
         strengthenWeaponSet (gWeaponSetA);
         // Both sets naming one slot strengthen it once.
         if (gWeaponSetB != gWeaponSetA)
             strengthenWeaponSet (gWeaponSetB);
     }
-    else if (gGameMode == MODE_CANCEL || gGameMode == MODE_DOOM)
+    else if (gGameMode == GAME_MODE_CANCEL || gGameMode == GAME_MODE_DOOM)
     {
         gTdefs[42].hpReduction = -300;
         gTdefs[131].hpReduction = -300;
@@ -198,7 +195,7 @@ void applyDefinitionTweaks ()
 
 void loadGameDefinitions ()
 {
-    loadActTable ("data/main.act", gActs, MAX_ACTS, gThingSprites, MAX_SPRITE_SLOTS, 1);
+    loadActTable ("data/main.act", gActs, MAX_ACTS, gThingSprites, MAX_SPRITE_SLOTS, ACT_FRAMES_ARE_SPRITE_IDS);
 
     // Types past the end of the tables start nothing.
     for (int type = 0; type < MAX_TDEFS; type++)

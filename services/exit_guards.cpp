@@ -6,17 +6,20 @@
 #include <unistd.h>
 
 #include "common/data_file.h"
+#include "common/demo_states.h"
 #include "common/run_state.h"
+#include "common/settings.h"
 
 namespace {
 
 const int TERMINATION_SIGNALS[] = {SIGTERM, SIGINT, SIGQUIT, SIGHUP};
 
-// Only async-signal-safe calls from here on.
+// Only async-signal-safe calls from here on: this is the signal-safe copy of
+// removeTempDataFile and of shutdownAndExit's removal of "temp.dmo".
 void removeTemporaryFiles ()
 {
     unlink (TEMP_FILE_NAME);
-    if (gDemoRecordState == 2)
+    if (gDemoRecordState == DEMO_RECORDING_TEMP)
         unlink (TEMP_DEMO_NAME);
 }
 

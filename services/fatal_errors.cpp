@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "common/data_file.h"
+#include "common/file_errors.h"
+#include "common/settings.h"
 #include "services/shutdown.h"
 
 namespace {
@@ -68,10 +70,8 @@ const ErrorText ERROR_TEXTS[LAST_NUMBERED_ERROR + 1] = {
     {"Invalid demo input value %i", FILL_VALUE},
 };
 
-constexpr int LAST_FILE_ERROR_KIND = 6;
-
 // Indexed by kind, each with one %s for the file name.
-const char *const FILE_ERROR_TEXTS[LAST_FILE_ERROR_KIND + 1] = {
+const char *const FILE_ERROR_TEXTS[FILE_ERROR_LAST_KIND + 1] = {
     "Couldn't find file %s",
     "Error reading file %s",
     "Unable to open datafile %s",
@@ -134,7 +134,7 @@ void formatFileErrorMessage (int kind, const char *name, char *out, size_t size)
 {
     // Printed as 200 + kind, worked out wide so that no kind overflows.
     long long number = 200LL + kind;
-    if (kind < 0 || kind > LAST_FILE_ERROR_KIND || !FILE_ERROR_TEXTS[kind])
+    if (kind < 0 || kind > FILE_ERROR_LAST_KIND || !FILE_ERROR_TEXTS[kind])
     {
         formatFilled (number, UNKNOWN_ERROR_TEXT, out, size);
         return;
@@ -173,7 +173,7 @@ void escapeForMessage (const char *text, char *out, size_t size)
 
 void exitWithError (int code, int value)
 {
-    remove (TEMP_FILE_NAME);
+    removeTempDataFile ();
     char message[ERROR_MESSAGE_SIZE];
     formatErrorMessage (code, value, allegro_error, message, sizeof message);
     showAndExit (message);
@@ -181,7 +181,7 @@ void exitWithError (int code, int value)
 
 void exitWithFileError (int kind, const char *name)
 {
-    remove (TEMP_FILE_NAME);
+    removeTempDataFile ();
     char message[ERROR_MESSAGE_SIZE];
     formatFileErrorMessage (kind, name, message, sizeof message);
     showAndExit (message);

@@ -4,6 +4,8 @@
 
 #include "common/random_table.h"
 #include "services/archive.h"
+#include "services/atol_reader.h"
+#include "services/saturate.h"
 
 void resetRandomCursors ()
 {
@@ -47,48 +49,17 @@ int32_t takeRandomC ()
     return takeFrom (&gRandCursorC);
 }
 
-static int isBlank (int c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// One entry: every character up to the next ']' or the end, converted the way
-// atol reads a text (leading blanks, a sign, digits up to the first other
-// character). Values beyond 32 bits saturate instead of overflowing.
+// One entry: every character up to the next ']' or the end, read as atol
+// reads it; values beyond 32 bits saturate instead of overflowing.
 // Returns 0 when the end of the stream ended the entry.
 static int readEntry (FILE *stream, int32_t *value)
 {
-    enum { LEADING, SIGNED, DIGITS, DONE } state = LEADING;
-    int negative = 0;
-    int64_t magnitude = 0;
-    const int64_t limit = (int64_t) INT32_MAX + 1;
+    AtolReader reader;
+    startAtol (&reader);
     int c;
     while ((c = fgetc (stream)) != EOF && c != ']')
-    {
-        if (state == DONE)
-            continue;
-        if (state == LEADING && isBlank (c))
-            continue;
-        if (state == LEADING && (c == '-' || c == '+'))
-        {
-            negative = c == '-';
-            state = SIGNED;
-            continue;
-        }
-        if (c >= '0' && c <= '9')
-        {
-            state = DIGITS;
-            magnitude = magnitude * 10 + (c - '0');
-            if (magnitude > limit)
-                magnitude = limit;
-            continue;
-        }
-        state = DONE;
-    }
-    if (negative)
-        *value = (int32_t) -magnitude;
-    else
-        *value = (int32_t) (magnitude > INT32_MAX ? INT32_MAX : magnitude);
+        feedAtol (&reader, c);
+    *value = clampToInt (atolValue (&reader));
     return c != EOF;
 }
 

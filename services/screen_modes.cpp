@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include "common/file_errors.h"
 #include "common/pictures.h"
 #include "common/screen.h"
 #include "common/settings.h"
@@ -20,7 +21,6 @@ constexpr int OPAQUE_FILL_COLOUR = 16;
 constexpr int SIDEBAR_PICTURE_SLOT = 25;
 constexpr int AUTOMATIC_MODES = 4;   // the chain tries modes 0 to 3
 constexpr int GRAPHICS_ERROR = 8;
-constexpr int FILE_NOT_FOUND = 0;
 
 struct ModeSize
 {
@@ -106,7 +106,7 @@ int setGraphicsMode (int policy, int mode)
     {
         if (requestMode (mode) == 0)
             return finishMode (mode);
-        if (policy == 1)
+        if (policy == MODE_POLICY_EXACT)
             return -1;
         // Every other policy falls back to the chain, so the game never runs on without a screen.
     }
@@ -165,7 +165,7 @@ void loadSidebarImage (const char *path)
     destroyIfPresent (gPictures[SIDEBAR_PICTURE_SLOT]);
     gPictures[SIDEBAR_PICTURE_SLOT] = loadImageObject (makeObjectName (path));
     if (!gPictures[SIDEBAR_PICTURE_SLOT])
-        exitWithFileError (FILE_NOT_FOUND, path);
+        exitWithFileError (FILE_ERROR_NOT_FOUND, path);
     gSidebarTimer = SIDEBAR_FADE_START;
     // The next presented frame makes it 4 and redraws both panels.
     gSidebarFrameCount = 3;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "common/controls.h"
+#include "common/game_modes.h"
 #include "common/high_scores.h"
 #include "common/run_state.h"
 #include "common/settings.h"
@@ -41,14 +42,14 @@ struct SettingField
 // Options fields 1 to 10; fields 11 to 26 are the bindings.
 const SettingField OPTION_FIELDS[] = {
     {&gExplosions, 2, 0, 5, TAKE_DEFAULT},
-    {&gControlType, CONTROL_TYPE_KEYBOARD, CONTROL_TYPE_NONE, CONTROL_TYPE_MOUSE, TAKE_DEFAULT},
+    {&gControlType, CONTROL_TYPE_KEYBOARD, CONTROL_TYPE_NONE, CONTROL_TYPE_LAST, TAKE_DEFAULT},
     {&gSkill, 3, 3, 6, CLAMP},
     {&gSoundVolume, 255, 0, 255, TAKE_DEFAULT},
     {&gMusicVolume, 160, 0, 255, TAKE_DEFAULT},
     {&gScreenMode, 0, -1, 5, TAKE_AUTOMATIC},
     {&gShipSpeed, 1, 0, 2, TAKE_DEFAULT},
     {&gEffect, 2, 0, 3, TAKE_DEFAULT},
-    {&gGameMode, 0, 0, 6, TAKE_DEFAULT},
+    {&gGameMode, GAME_MODE_ORIGINAL, GAME_MODE_ORIGINAL, GAME_MODE_LAST, TAKE_DEFAULT},
     {&gAutoOverdrive, 0, 0, 1, TAKE_DEFAULT},
 };
 constexpr int SETTING_OPTION_FIELDS = (int) (sizeof OPTION_FIELDS / sizeof OPTION_FIELDS[0]);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/data_file.h"
+#include "common/demo_states.h"
 #include "common/pictures.h"
 #include "common/run_state.h"
 #include "services/archive.h"
@@ -50,6 +51,11 @@ void releasePictures ()
 
 }
 
+void removeTempDataFile ()
+{
+    remove (TEMP_FILE_NAME);
+}
+
 void shutdownAndExit (int status)
 {
     // Every library call is skipped when the library never came up (a failed
@@ -57,10 +63,10 @@ void shutdownAndExit (int status)
     int libraryUp = system_driver != nullptr;
     if (libraryUp)
         set_gfx_mode (GFX_TEXT, 0, 0, 0, 0);
-    remove (TEMP_FILE_NAME);
-    if (gDemoRecordState == 2)
+    removeTempDataFile ();
+    if (gDemoRecordState == DEMO_RECORDING_TEMP)
     {
-        gDemoRecordState = 0;
+        gDemoRecordState = DEMO_RECORDING_NONE;
         remove (TEMP_DEMO_NAME);
     }
     closeMainDataFile ();

@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "common/data_file.h"
+#include "common/file_errors.h"
 #include "common/settings.h"
 #include "common/startup_state.h"
 #include "services/archive.h"
 #include "services/fatal_errors.h"
+#include "services/saturate.h"
 #include "services/text_tables.h"
 #include "services/wav_decoder.h"
 
@@ -16,11 +18,9 @@ SAMPLE *gSamples[MAX_SAMPLES];
 int gSampleGroups[MAX_SAMPLES];
 int gSoundCooldowns[MAX_SAMPLES];
 
-constexpr int FILE_ERROR_NOT_DECODED = 1;
 constexpr int GLOBAL_GROUP = 0;
 constexpr int OWN_FREQUENCY = 1000;   // play_sample's 1000 is the sample's own rate
 constexpr int VOLUME_SPREAD = 16;
-constexpr int MAX_VOLUME = 255;
 
 namespace {
 
@@ -36,20 +36,6 @@ struct SoundListEntry
     int priority;
     char name[MAX_OBJECT_NAME + 1];
 };
-
-int clampToByte (int value)
-{
-    if (value < 0)
-        return 0;
-    if (value > MAX_VOLUME)
-        return MAX_VOLUME;
-    return value;
-}
-
-int slotInRange (int slot)
-{
-    return slot >= 0 && slot < MAX_SAMPLES;
-}
 
 // Reads the rest of a line after its '['. The name runs to ']' or to the end
 // of the object and is cut to an object name; a line that ends before its
@@ -114,7 +100,7 @@ int (*gPlaySampleHook) (const SAMPLE *sample, int volume, int pan, int frequency
 
 void playSound (int slot, int pan)
 {
-    if (!slotInRange (slot))
+    if (!sampleSlotInRange (slot))
         return;
     if (gSoundCooldowns[slot] != 0 || !gSamples[slot] || gSoundVolume == 0)
         return;
@@ -126,7 +112,7 @@ void playSound (int slot, int pan)
 
 void playMenuSound (int slot)
 {
-    if (!slotInRange (slot) || !gSamples[slot])
+    if (!sampleSlotInRange (slot) || !gSamples[slot])
         return;
     gPlaySampleHook (gSamples[slot], gSoundVolume, PAN_CENTRE, OWN_FREQUENCY, 0);
 }
@@ -189,7 +175,7 @@ void startSound ()
         return;
     reserve_voices (SOUND_VOICES, -1);
     set_volume_per_voice (1);
-    set_volume (MAX_VOLUME, -1);
+    set_volume (255, -1);   // the mixer at full; each sound carries its own volume
     if (gInstallSoundHook (DIGI_AUTODETECT, MIDI_NONE) == 0)
         return;
     reserve_voices (-1, -1);

@@ -14,6 +14,11 @@ extern int gSampleGroups[MAX_SAMPLES];
 // Logic steps before playSound may start a slot again.
 extern int gSoundCooldowns[MAX_SAMPLES];
 
+inline int sampleSlotInRange (int slot)
+{
+    return slot >= 0 && slot < MAX_SAMPLES;
+}
+
 // The sample player, a seam so tests see volume, pan and frequency without a
 // sound device. The default is the library's play_sample.
 extern int (*gPlaySampleHook) (const SAMPLE *sample, int volume, int pan, int frequency, int loop);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "common/file_errors.h"
 #include "common/pictures.h"
 #include "common/run_state.h"
 #include "common/screen.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int ERROR_DUPLICATE_SPRITE_ID = 23;
 constexpr int ERROR_SPRITE_LIMIT = 27;
-constexpr int FILE_ERROR_NOT_DECODED = 1;
 
 constexpr int FREE_SPRITE_ID = -1;
 constexpr int FLASH_SLOT_OFFSET = MAX_SPRITE_IDS;
@@ -336,7 +336,7 @@ int readSpriteListEntry (FILE *stream, SpriteListEntry *entry)
 
 void prepareSprite (int slot, const SpriteListEntry *entry)
 {
-    if (slot < 0 || slot >= MAX_SPRITE_IDS)
+    if (!spriteSlotInRange (slot))
         return;
     BITMAP *sprite = gThingSprites[slot];
     if (!sprite)

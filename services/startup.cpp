@@ -6,6 +6,8 @@
 #include <ctime>
 #include <loadpng.h>
 
+#include "common/controls.h"
+#include "common/file_errors.h"
 #include "common/pictures.h"
 #include "common/run_state.h"
 #include "common/screen.h"
@@ -30,8 +32,6 @@
 
 namespace {
 
-constexpr int CONTROL_KEYBOARD = 1;
-constexpr int CONTROL_MOUSE = 3;
 constexpr int LAST_SCREEN_MODE = 5;
 
 struct SystemPicture
@@ -62,7 +62,7 @@ BITMAP *loadStartupPicture (const char *path)
     const char *name = makeObjectName (path);
     BITMAP *picture = loadImageObject (name);
     if (!picture)
-        exitWithFileError (1, makeObjectName (path));
+        exitWithFileError (FILE_ERROR_NOT_DECODED, makeObjectName (path));
     return picture;
 }
 
@@ -182,10 +182,10 @@ void serviceFrontEndFrame ()
     gFrameParity = 0;
     // The mouse is read as the keyboard here; the screens handle the pointer.
     int controlType = gControlType;
-    if (controlType == CONTROL_MOUSE)
-        gControlType = CONTROL_KEYBOARD;
+    if (controlType == CONTROL_TYPE_MOUSE)
+        gControlType = CONTROL_TYPE_KEYBOARD;
     pollInput ();
-    if (controlType == CONTROL_MOUSE)
+    if (controlType == CONTROL_TYPE_MOUSE)
         gControlType = controlType;
     takeScreenshot ();
 }

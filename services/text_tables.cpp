@@ -92,11 +92,11 @@ static int readActRecord (FILE *stream, int count, BITMAP **pictures, int pictur
 
     if (nextAct == NEXT_RECORD)
         nextAct = count;
-    if (translate)
+    if (translate != ACT_FRAMES_ARE_PICTURES)
     {
         if (frame != -1)
             frame = spriteSlotOf (frame);
-        if (frame < 0 || frame >= MAX_SPRITE_IDS)
+        if (!spriteSlotInRange (frame))
             frame = 0;
     }
     // A frame outside the picture table counts as an absent picture.

@@ -15,6 +15,13 @@ int readSignedNumber (FILE *stream);
 int readSignedNumberBare (FILE *stream);
 void writeNumber (int value, FILE *stream);
 
+// What an act record's frame numbers name, for the act readers' `translate`.
+enum ActFrames
+{
+    ACT_FRAMES_ARE_PICTURES = 0,     // picture slots, used as they are (the player's acts)
+    ACT_FRAMES_ARE_SPRITE_IDS = 1    // sprite IDs, turned into sprite slots (the things' acts)
+};
+
 // The table readers on an open stream: they read the stream to its end, store
 // at most `capacity` records and never stop the program, whatever it holds.
 void readActStream (FILE *stream, Act *table, int capacity, BITMAP **pictures, int pictureCount, int translate);
@@ -22,7 +29,7 @@ void readDefStream (FILE *stream, void *records, int capacity);
 void readTrackStream (FILE *stream, TrackInfo *table, int capacity);
 
 // Reads an ".act" object into table[0..capacity); pictures[frame] gives the
-// picture sizes (pictureCount entries). translate turns sprite IDs into slots.
+// picture sizes (pictureCount entries); translate is an ActFrames value.
 void loadActTable (const char *name, Act *table, int capacity, BITMAP **pictures, int pictureCount, int translate);
 
 // Reads a ".def" object as records of 32 words into `records` (capacity

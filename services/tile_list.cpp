@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <cstring>
 
+#include "common/file_errors.h"
 #include "common/tiles.h"
 #include "services/archive.h"
 #include "services/blitters.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int FILE_ERROR_NOT_DECODED = 1;
 constexpr int NEXT_ROW_BASE = 33;   // '!' is row 0, no chain
 constexpr int BLANK_TILE_SIZE = 4;
 

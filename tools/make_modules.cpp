@@ -1,6 +1,6 @@
-// make_modules STAGE_DIR
+// make_modules STAGING_DIR
 //
-// Writes the sample game's music into STAGE_DIR/mod/: short original tunes
+// Writes the sample game's music into STAGING_DIR/mod/: short original tunes
 // composed here from a seed, a key, a mode and a chord progression, with
 // instruments synthesised here too. Most are XM modules (FastTracker 2
 // layout, linear frequencies, volume envelopes); "intro.it" is an IT module
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "stage_tool.h"
+#include "staging_area.h"
 
 namespace fs = std::filesystem;
 
@@ -790,14 +790,14 @@ std::string writeIt (const TuneDef &tune, const Song &song)
 
 int main (int argc, char **argv)
 {
-    fs::path stageDir = stageDirFromArguments ("make_modules", argc, argv);
+    fs::path stagingDir = stagingDirFromArguments ("make_modules", argc, argv);
     static Song song;
     for (const TuneDef &tune : TUNES)
     {
         composeSong (tune, song);
         std::string name = tune.file;
         bool isIt = name.size () > 3 && name.compare (name.size () - 3, 3, ".it") == 0;
-        writeStageFile (stageDir / "mod" / name, isIt ? writeIt (tune, song) : writeXm (tune, song));
+        writeStagingFile (stagingDir / "mod" / name, isIt ? writeIt (tune, song) : writeXm (tune, song));
     }
     return 0;
 }

@@ -1,7 +1,7 @@
-// make_pictures STAGE_DIR
+// make_pictures STAGING_DIR
 //
 // Draws the sample game's system pictures, font sheet, player ship and side
-// panels, and writes them as 8-bit palette PNGs under STAGE_DIR (png/system,
+// panels, and writes them as 8-bit palette PNGs under STAGING_DIR (png/system,
 // png/game, png/sidebar). Every picture carries the one game palette of
 // "pal01.png". The output depends on this file alone: no clock, and the only
 // random numbers come from a fixed-seed generator.
@@ -58,7 +58,7 @@ struct Colour
 };
 
 PALETTE gPalette;
-fs::path gStageDir;
+fs::path gStagingDir;
 unsigned gRandomState = 12345u;
 
 int component (double v)
@@ -243,7 +243,7 @@ void savePicture (BITMAP *picture, const char *relativePath)
         entries[i].green = (png_byte) ((gPalette[i].g << 2) | (gPalette[i].g >> 4));
         entries[i].blue = (png_byte) ((gPalette[i].b << 2) | (gPalette[i].b >> 4));
     }
-    savePngFile (gStageDir / relativePath, picture, entries);
+    savePngFile (gStagingDir / relativePath, picture, entries);
 }
 
 // ---- Lettering ----
@@ -896,7 +896,7 @@ void makeSidePanels ()
 
 int main (int argc, char **argv)
 {
-    gStageDir = stageDirFromArguments ("make_pictures", argc, argv);
+    gStagingDir = stagingDirFromArguments ("make_pictures", argc, argv);
     startGraphics ();
     buildPalette ();
 

@@ -1,7 +1,7 @@
-// make_sounds STAGE_DIR
+// make_sounds STAGING_DIR
 //
 // Synthesises the sample game's sound effects and writes them as RIFF/WAVE
-// files into STAGE_DIR/wav/: mono PCM, 8 or 16 bits, 11025 or 22050 Hz, the
+// files into STAGING_DIR/wav/: mono PCM, 8 or 16 bits, 11025 or 22050 Hz, the
 // forms the game's decoder reads. Every sound is made here from oscillators,
 // sweeps and filtered noise with a fixed seed, so the same build writes the
 // same bytes. The slots the game plays them from are in content/data/sound.dat.
@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "stage_tool.h"
+#include "staging_area.h"
 
 namespace fs = std::filesystem;
 
@@ -455,7 +455,7 @@ std::string encodeWav (const SoundDef &sound, const std::vector<double> &frames)
 
 int main (int argc, char **argv)
 {
-    fs::path stageDir = stageDirFromArguments ("make_sounds", argc, argv);
+    fs::path stagingDir = stagingDirFromArguments ("make_sounds", argc, argv);
     for (const SoundDef &sound : SOUNDS)
     {
         // An even frame count keeps every data chunk word-aligned.
@@ -463,7 +463,7 @@ int main (int argc, char **argv)
         std::vector<double> samples (frames, 0.0);
         sound.synthesise (samples, sound.rate);
         finish (samples, sound.rate);
-        writeStageFile (stageDir / "wav" / sound.name, encodeWav (sound, samples));
+        writeStagingFile (stagingDir / "wav" / sound.name, encodeWav (sound, samples));
     }
     return 0;
 }

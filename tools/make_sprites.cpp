@@ -1,8 +1,8 @@
-// make_sprites STAGE_DIR
+// make_sprites STAGING_DIR
 //
 // Draws the pictures of the global sprite list (content/data/sprite.dat) and
-// writes them as 8-bit palette PNGs into STAGE_DIR/png/sprites/. They carry
-// the game palette read back from STAGE_DIR/png/system/pal01.png, so run this
+// writes them as 8-bit palette PNGs into STAGING_DIR/png/sprites/. They carry
+// the game palette read back from STAGING_DIR/png/system/pal01.png, so run this
 // after the system pictures are staged. Colours are picked by their nearest
 // palette entry, except where a sprite's preparation type recolours fixed
 // entries: those pictures hold exactly the entries their type changes. The
@@ -25,7 +25,7 @@ struct Rgb
 };
 
 png_color gPalette[PAL_SIZE];
-fs::path gStageDir;
+fs::path gStagingDir;
 unsigned gNoiseState = 4242u;
 
 int noiseBelow (int n)
@@ -94,7 +94,7 @@ int blend (Rgb a, Rgb b, double f)
 
 void savePicture (BITMAP *picture, const char *name)
 {
-    savePngFile (gStageDir / "png" / "sprites" / name, picture, gPalette);
+    savePngFile (gStagingDir / "png" / "sprites" / name, picture, gPalette);
 }
 
 // Concentric discs from the outside in: colours[0] is the rim.
@@ -530,9 +530,9 @@ const SpritePicture PICTURES[] = {
 
 int main (int argc, char **argv)
 {
-    gStageDir = stageDirFromArguments ("make_sprites", argc, argv);
+    gStagingDir = stagingDirFromArguments ("make_sprites", argc, argv);
     startGraphics ();
-    fs::path palettePath = gStageDir / "png" / "system" / "pal01.png";
+    fs::path palettePath = gStagingDir / "png" / "system" / "pal01.png";
     if (readPalette (palettePath.c_str ()) != 0)
         fail ("cannot read the game palette from " + palettePath.string ());
 

@@ -1,9 +1,9 @@
-// make_tables CONTENT_DIR STAGE_DIR
+// make_tables CONTENT_DIR STAGING_DIR
 //
-// Writes the game's text tables from their readable sources and stages the
-// rest of the content for the packer:
-//   CONTENT_DIR/tables/NAME.txt  ->  STAGE_DIR/data/NAME   (in the game's encoding)
-//   any other file               ->  STAGE_DIR/<same relative path>
+// Writes the game's text tables from their readable sources and copies the
+// rest of the content into the staging folder for the packer:
+//   CONTENT_DIR/tables/NAME.txt  ->  STAGING_DIR/data/NAME   (in the game's encoding)
+//   any other file               ->  STAGING_DIR/<same relative path>
 // Files named README.md and hidden files are not staged. A malformed source
 // stops the tool with a message naming the file and line, exit status 1.
 //
@@ -315,7 +315,7 @@ void writeFile (const fs::path &path, const std::string &bytes)
     }
 }
 
-void convertTable (const fs::path &source, const fs::path &stageDir)
+void convertTable (const fs::path &source, const fs::path &stagingDir)
 {
     gSourcePath = source.string ();
     gLine = 0;
@@ -332,7 +332,7 @@ void convertTable (const fs::path &source, const fs::path &stageDir)
         bytes = convertActTable (lines, capacity);
     else
         fail ("no table kind for '" + tableName + "' (a .def, an .act or tracks.dat)");
-    writeFile (stageDir / "data" / tableName, bytes);
+    writeFile (stagingDir / "data" / tableName, bytes);
 }
 
 void copyFile (const fs::path &source, const fs::path &target)
@@ -352,11 +352,11 @@ int main (int argc, char **argv)
 {
     if (argc != 3)
     {
-        fprintf (stderr, "usage: make_tables CONTENT_DIR STAGE_DIR\n");
+        fprintf (stderr, "usage: make_tables CONTENT_DIR STAGING_DIR\n");
         return 1;
     }
     fs::path contentDir = argv[1];
-    fs::path stageDir = argv[2];
+    fs::path stagingDir = argv[2];
     std::error_code error;
     if (!fs::is_directory (contentDir, error))
     {
@@ -384,10 +384,10 @@ int main (int argc, char **argv)
                 gLine = 0;
                 fail ("table sources end in .txt");
             }
-            convertTable (file, stageDir);
+            convertTable (file, stagingDir);
         }
         else
-            copyFile (file, stageDir / relative);
+            copyFile (file, stagingDir / relative);
     }
     return 0;
 }

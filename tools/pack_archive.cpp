@@ -17,10 +17,10 @@
 #include <system_error>
 #include <vector>
 
+#include "common/data_file.h"
+
 namespace fs = std::filesystem;
 
-constexpr size_t MAX_OBJECT_NAME = 31;
-constexpr size_t MAX_ENTRIES = 2048;
 const std::string END_MARKER = "{->:";
 
 struct PackedObject
@@ -116,13 +116,13 @@ static std::vector<PackedObject> collectObjects (const fs::path &sourceDir, cons
 
 static void checkObjects (std::vector<PackedObject> &objects)
 {
-    if (objects.size () > MAX_ENTRIES)
-        refuse ("more than " + std::to_string (MAX_ENTRIES) + " objects");
+    if (objects.size () > (size_t) MAX_MAIN_ENTRIES)
+        refuse ("more than " + std::to_string (MAX_MAIN_ENTRIES) + " objects");
     std::map<std::string, std::string> seen;
     for (PackedObject &object : objects)
     {
-        if (object.name.size () > MAX_OBJECT_NAME)
-            refuse ("name longer than 31 characters: " + object.relativePath);
+        if (object.name.size () > (size_t) MAX_OBJECT_NAME)
+            refuse ("name longer than " + std::to_string (MAX_OBJECT_NAME) + " characters: " + object.relativePath);
         if (object.name.find_first_of ("[]*") != std::string::npos)
             refuse ("name holds '[', ']' or '*': " + object.relativePath);
         // The game keeps only what follows the last '/', backslash or ':' of a name.

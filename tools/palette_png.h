@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "stage_tool.h"
+#include "staging_area.h"
 
 // Starts the library for drawing into memory bitmaps; a failure ends the tool.
 inline void startGraphics ()

@@ -51,12 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
 
     if ((stream = openBytes (data, size)))
     {
-        readActStream (stream, gFuzzActs, 8, gFuzzPictures, 4, 0);
+        readActStream (stream, gFuzzActs, 8, gFuzzPictures, 4, ACT_FRAMES_ARE_PICTURES);
         fclose (stream);
     }
     if ((stream = openBytes (data, size)))
     {
-        readActStream (stream, gFuzzActs, 8, gThingSprites, MAX_SPRITE_SLOTS, 1);
+        readActStream (stream, gFuzzActs, 8, gThingSprites, MAX_SPRITE_SLOTS, ACT_FRAMES_ARE_SPRITE_IDS);
         fclose (stream);
     }
     if ((stream = openBytes (data, size)))

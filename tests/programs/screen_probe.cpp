@@ -419,7 +419,7 @@ int main (int argc, char **argv)
     install_keyboard ();
     set_window_title (WINDOW_TITLE);
     setUpFrameSources ();
-    if (setGraphicsMode (1, mode) != mode)
+    if (setGraphicsMode (MODE_POLICY_EXACT, mode) != mode)
     {
         fprintf (stderr, "mode %d refused: %s\n", mode, allegro_error);
         return 2;

@@ -77,7 +77,7 @@ protected:
     // The copy of an object as the text parsers receive it.
     std::string extracted (const char *name)
     {
-        extractObjectToFile (name, TEMP_FILE_NAME, 0);
+        extractObjectToFile (name, TEMP_FILE_NAME, MISSING_OBJECT_IS_FATAL);
         return mDir.read (TEMP_FILE_NAME);
     }
 
@@ -305,7 +305,7 @@ TEST_F (ArchiveTest, aMissingObjectIsFileError200UnlessAllowed)
 {
     openMain (buildArchive ({{"a.def", "a{->:"}}));
     mDir.write ("qiv.tmp", "untouched");
-    extractObjectToFile ("absent.def", TEMP_FILE_NAME, 1);
+    extractObjectToFile ("absent.def", TEMP_FILE_NAME, MISSING_OBJECT_IS_SKIPPED);
     EXPECT_EQ ("untouched", mDir.read ("qiv.tmp"));
 
     struct Case
@@ -314,7 +314,7 @@ TEST_F (ArchiveTest, aMissingObjectIsFileError200UnlessAllowed)
         std::function<void ()> use;
     };
     const Case cases[] = {
-        {"copy", [] { extractObjectToFile ("absent.def", TEMP_FILE_NAME, 0); }},
+        {"copy", [] { extractObjectToFile ("absent.def", TEMP_FILE_NAME, MISSING_OBJECT_IS_FATAL); }},
         {"main seek", [] { seekMainObject ("absent.def"); }},
         {"patch seek", [] { seekPatchObject ("absent.def"); }},
         {"picture", [] { loadImageObject ("absent.def"); }},
@@ -418,7 +418,7 @@ TEST_F (ArchiveTest, offsetsOutsideTheArchiveStopWithFileError204WhenUsed)
         std::string expected = expectedFileError (204, std::string ("Attempted to use out-of-bounds datObj in ") + name);
         std::string objectName = name;
         for (auto use : {+[] (const char *n) { seekMainObject (n); },
-                         +[] (const char *n) { extractObjectToFile (n, TEMP_FILE_NAME, 1); },
+                         +[] (const char *n) { extractObjectToFile (n, TEMP_FILE_NAME, MISSING_OBJECT_IS_SKIPPED); },
                          +[] (const char *n) { loadImageObject (n); }})
         {
             ChildResult result = runInChild ([use, objectName] { use (objectName.c_str ()); });
@@ -446,14 +446,14 @@ TEST (ArchiveDirectory, malformedHeadersAreReadWithoutOverrunning)
         {"bytes outside entries are skipped", "xx\n[a.def]0] ] junk [b.def]1]\n*ab", 0, 2},
         {"a star inside a name belongs to it", "[a*b]0]*x", 0, 1},
         {"an empty file", "", 0, 0},
-        {"a 10,000-byte name", "[" + longName + "]0]*x", 3, 0},
-        {"a 10,000-byte name cut off by the end", "[" + longName, 3, 0},
-        {"too many entries", manyEntries (20), 4, 16},
+        {"a 10,000-byte name", "[" + longName + "]0]*x", FILE_ERROR_NAME_TOO_LONG, 0},
+        {"a 10,000-byte name cut off by the end", "[" + longName, FILE_ERROR_NAME_TOO_LONG, 0},
+        {"too many entries", manyEntries (20), FILE_ERROR_OUT_OF_BOUNDS, 16},
     };
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.rule);
-        int capacity = c.kind == 4 ? 16 : MAX_MAIN_ENTRIES;
+        int capacity = c.kind == FILE_ERROR_OUT_OF_BOUNDS ? 16 : MAX_MAIN_ENTRIES;
         DirectoryRead read = readDirectory (c.bytes, capacity);
         EXPECT_EQ (c.kind, read.kind);
         if (c.kind == 0)
@@ -461,7 +461,7 @@ TEST (ArchiveDirectory, malformedHeadersAreReadWithoutOverrunning)
             EXPECT_EQ (c.count, gProbe.count);
             EXPECT_EQ ((long) c.bytes.size (), gProbe.fileSize);
         }
-        if (c.kind == 3)
+        if (c.kind == FILE_ERROR_NAME_TOO_LONG)
         {
             EXPECT_EQ (std::string (255, 'L'), read.badName);
         }
@@ -547,8 +547,8 @@ TEST_F (ArchiveTest, copyingNeverWritesThroughASymbolicLink)
     fs::create_symlink ("target.txt", mDir.file ("qiv.tmp"));
     fs::create_symlink ("created-through-link.txt", mDir.file ("dangling.tmp"));
 
-    extractObjectToFile ("a.def", TEMP_FILE_NAME, 0);
-    extractObjectToFile ("a.def", "dangling.tmp", 0);
+    extractObjectToFile ("a.def", TEMP_FILE_NAME, MISSING_OBJECT_IS_FATAL);
+    extractObjectToFile ("a.def", "dangling.tmp", MISSING_OBJECT_IS_FATAL);
 
     EXPECT_EQ ("keep me", mDir.read ("target.txt"));
     EXPECT_FALSE (mDir.exists ("created-through-link.txt"));
@@ -561,7 +561,7 @@ TEST_F (ArchiveTest, aTemporaryFileThatCannotBeCreatedIsError24)
 {
     openMain (buildArchive ({{"a.def", "a{->:"}}));
     mDir.write ("qiv.tmp/inside.txt", "a folder in the way");
-    for (auto use : {+[] { extractObjectToFile ("a.def", TEMP_FILE_NAME, 0); }, +[] { openTextObject ("a.def"); }})
+    for (auto use : {+[] { extractObjectToFile ("a.def", TEMP_FILE_NAME, MISSING_OBJECT_IS_FATAL); }, +[] { openTextObject ("a.def"); }})
     {
         ChildResult result = runInChild (use);
         EXPECT_EQ (1, result.exitStatus);

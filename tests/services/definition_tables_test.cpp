@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/definitions.h"
+#include "common/game_modes.h"
 #include "common/pictures.h"
 #include "common/player.h"
 #include "common/settings.h"
@@ -206,7 +207,7 @@ void applyExpectedRewrites (Fixture &expected, int mode)
     }
 
     Image &tdefs = expected.files[TDEF];
-    if (mode == 4 || mode == 6)
+    if (mode == GAME_MODE_CANCEL || mode == GAME_MODE_DOOM)
     {
         setWord (tdefs, 42, 16, -300);
         setWord (tdefs, 131, 16, -300);
@@ -401,7 +402,7 @@ TEST_P (DefinitionLoadByMode, playerParametersComeFromTheirWords)
     EXPECT_EQ (gWeaponSlots[0].shotType, play (4, 1));
     EXPECT_EQ (gWeaponSlots[1].shotType, play (5, 1));
 
-    if (GetParam () == 3)
+    if (GetParam () == GAME_MODE_MASSACRE)
     {
         EXPECT_EQ (gWeaponSlots[0].interval, 7);    // 11 * 2 / 3
         EXPECT_EQ (gWeaponSlots[1].interval, -7);   // toward zero
@@ -435,7 +436,7 @@ TEST_P (DefinitionLoadByMode, aSecondLoadGivesTheSameRecords)
     EXPECT_EQ (memcmp (acts.data (), gActs, sizeof gActs), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P (Modes, DefinitionLoadByMode, ::testing::Values (0, 1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P (Modes, DefinitionLoadByMode, ::testing::Range (int (GAME_MODE_ORIGINAL), GAME_MODE_LAST + 1));
 
 TEST_F (DefinitionLoad, everyActAndTrackOfTheObjectsIsRead)
 {
@@ -471,7 +472,7 @@ TEST_F (DefinitionLoad, massacreStrengthensEachChosenSetOnce)
         {2, 9, {11, -11, 30}},    // only the reloaded sets 0 and 1 change: no build-up
         {-1, 1, {11, -7, 30}},
     };
-    gGameMode = 3;
+    gGameMode = GAME_MODE_MASSACRE;
     for (const Case &c : cases)
     {
         gWeaponSetA = c.setA;
@@ -496,7 +497,7 @@ TEST_F (DefinitionLoad, shortTablesKeepOlderRecordsAndTypesPastThemStartNothing)
     }
     writeFixture (dir, shortFixture);
     ASSERT_EQ (packArchive (dir.file ("short.dat"), dir.file ("src")), 0);
-    gGameMode = 0;
+    gGameMode = GAME_MODE_ORIGINAL;
     primeTables ();
     loadFrom (dir, "short.dat");
 

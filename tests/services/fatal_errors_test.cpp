@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "common/data_file.h"
+#include "common/demo_states.h"
 #include "common/pictures.h"
 #include "common/run_state.h"
 #include "services/fatal_errors.h"
@@ -261,7 +262,7 @@ TEST (Shutdown, normalQuitReleasesEveryPictureDeletesTheTempFilesAndEndsWithStat
         }
         for (int i = 0; i < ROTATION_SLOTS * ROTATION_FRAMES_PER_SLOT; i += 7)
             gRotationFrames[i] = create_bitmap_ex (8, 2, 2);
-        gDemoRecordState = 2;
+        gDemoRecordState = DEMO_RECORDING_TEMP;
         atexit (reportPicturesLeft);
         shutdownAndExit (0);
     });
@@ -279,7 +280,7 @@ TEST (Shutdown, temporaryDemoStaysWhenNotRecordingIntoIt)
     ChildResult result = runInChild ([&] {
         if (chdir (scratch.path ().c_str ()) != 0)
             _exit (99);
-        gDemoRecordState = 1;
+        gDemoRecordState = DEMO_RECORDING_NAMED;
         shutdownAndExit (0);
     });
     EXPECT_EQ (result.exitStatus, 0);

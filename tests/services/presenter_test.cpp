@@ -301,7 +301,7 @@ TEST_F (PresenterTest, presentedFrameEqualsTheCompositionForEveryModeEffectAndSh
             for (float shake : shakes)
             {
                 SCOPED_TRACE (::testing::Message () << "mode " << layout.mode << " effect " << effect << " shake " << shake);
-                ASSERT_EQ (setGraphicsMode (1, layout.mode), layout.mode);
+                ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, layout.mode), layout.mode);
                 gScreenMode = layout.mode;
                 gEffect = effect;
                 ASSERT_EQ (gScreenOffsetX, layout.originX);
@@ -362,7 +362,7 @@ TEST_F (PresenterTest, panelsStayOffTheScreenOnFramesWithoutARedraw)
     for (const ModeLayout &layout : MODE_LAYOUTS)
     {
         SCOPED_TRACE (layout.mode);
-        ASSERT_EQ (setGraphicsMode (1, layout.mode), layout.mode);
+        ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, layout.mode), layout.mode);
         gScreenMode = layout.mode;
         gEffect = 0;
         clear_to_color (screen, SCREEN_MARK);
@@ -442,7 +442,7 @@ TEST_F (PresenterTest, strengthFiveInModeZeroGivesOnlyTheFiveDoubledOffsets)
 
 TEST_F (PresenterTest, hugeShakeIsSaturatedAndDrawsWithoutFault)
 {
-    ASSERT_EQ (setGraphicsMode (1, 4), 4);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 4), 4);
     gScreenMode = 4;
     gEffect = 3;
     for (float shake : { 3.0e9f, 1.0e30f, std::numeric_limits<float>::infinity () })
@@ -455,13 +455,13 @@ TEST_F (PresenterTest, hugeShakeIsSaturatedAndDrawsWithoutFault)
         presentFrame ();
     }
     gScreenMode = 1;
-    ASSERT_EQ (setGraphicsMode (1, 1), 1);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 1), 1);
     presentFrame ();
 }
 
 TEST_F (PresenterTest, shakeOffsetIsUsedOnlyWhileTheScreenStillShakes)
 {
-    ASSERT_EQ (setGraphicsMode (1, 1), 1);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 1), 1);
     gScreenMode = 1;
     std::mt19937 rng (8u);
     fillRandom (gBackBuffer, rng);
@@ -480,7 +480,7 @@ TEST_F (PresenterTest, musicInformationCountsPresentedFramesAndDrawsAtTheFoot)
     clear_to_color (gFontSheet, 0);
     // Cell 'A' of the variant at row 192 holds a single pixel of colour 44 at its corner.
     putpixel (gFontSheet, 8 * ('A' % 16), 192 + 8 * ('A' / 16), 44);
-    ASSERT_EQ (setGraphicsMode (1, 1), 1);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 1), 1);
     gScreenMode = 1;
     clear_to_color (gBackBuffer, 1);
     snprintf (gMusicInfoText, sizeof gMusicInfoText, "AA\nA");
@@ -700,7 +700,7 @@ TEST_F (PresenterTest, progressTextIsDoubledInTheLargeModesAndDrawnStraightInThe
     for (const ModeLayout &layout : MODE_LAYOUTS)
     {
         SCOPED_TRACE (layout.mode);
-        ASSERT_EQ (setGraphicsMode (1, layout.mode), layout.mode);
+        ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, layout.mode), layout.mode);
         gScreenMode = layout.mode;
         clear_to_color (screen, SCREEN_MARK);
         clear_to_color (gBackBuffer, 1);

@@ -123,7 +123,7 @@ TEST_F (ScreenModesTest, eachModeSetsItsSizeOriginAndDoubleSizeBitmaps)
         gRequested.clear ();
         gScreenMode = 2;
         gPaletteReady = 0;
-        EXPECT_EQ (setGraphicsMode (1, c.mode), c.mode);
+        EXPECT_EQ (setGraphicsMode (MODE_POLICY_EXACT, c.mode), c.mode);
         ASSERT_EQ (gRequested.size (), 1u);
         EXPECT_EQ (gRequested[0], std::make_pair (c.width, c.height));
         EXPECT_EQ (gScreenOffsetX, c.originX);
@@ -150,7 +150,7 @@ TEST_F (ScreenModesTest, eachModeSetsItsSizeOriginAndDoubleSizeBitmaps)
 TEST_F (ScreenModesTest, automaticChainTriesTheFourSizesInOrderAndStoresItsChoice)
 {
     gRefused = { SIZE_800, SIZE_640, SIZE_512 };
-    EXPECT_EQ (setGraphicsMode (0, -1), 3);
+    EXPECT_EQ (setGraphicsMode (MODE_POLICY_FALL_BACK, -1), 3);
     EXPECT_EQ (gRequested, (std::vector<std::pair<int, int>> { SIZE_800, SIZE_640, SIZE_512, SIZE_400 }));
     EXPECT_EQ (gScreenMode, 3);
     EXPECT_EQ (gScreenOffsetX, 60);
@@ -165,7 +165,7 @@ TEST_F (ScreenModesTest, modesOutsideZeroToFiveAreAutomatic)
         gRequested.clear ();
         gRefused = { SIZE_800 };
         gScreenMode = 3;
-        EXPECT_EQ (setGraphicsMode (1, mode), 1);
+        EXPECT_EQ (setGraphicsMode (MODE_POLICY_EXACT, mode), 1);
         EXPECT_EQ (gRequested, (std::vector<std::pair<int, int>> { SIZE_800, SIZE_640 }));
         EXPECT_EQ (gScreenMode, 1);
     }
@@ -173,14 +173,14 @@ TEST_F (ScreenModesTest, modesOutsideZeroToFiveAreAutomatic)
 
 TEST_F (ScreenModesTest, refusedModeWithPolicyOneReturnsMinusOneAndChangesNothing)
 {
-    ASSERT_EQ (setGraphicsMode (1, 0), 0);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 0), 0);
     gScreenMode = 0;
     BITMAP *backBuffer2x = gBackBuffer2x;
     BITMAP *sidebar2x = gSidebar2x;
     gRequested.clear ();
     gRefused = { SIZE_512 };
     gPaletteReady = 0;
-    EXPECT_EQ (setGraphicsMode (1, 2), -1);
+    EXPECT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 2), -1);
     EXPECT_EQ (gRequested, (std::vector<std::pair<int, int>> { SIZE_512 }));
     EXPECT_EQ (gScreenMode, 0);
     EXPECT_EQ (gScreenOffsetX, 120);
@@ -192,7 +192,7 @@ TEST_F (ScreenModesTest, refusedModeWithPolicyOneReturnsMinusOneAndChangesNothin
 
 TEST_F (ScreenModesTest, refusedModeWithAnyOtherPolicyFallsBackToTheChain)
 {
-    for (int policy : { 0, 2, -1, 99 })
+    for (int policy : { int (MODE_POLICY_FALL_BACK), 2, -1, 99 })
     {
         SCOPED_TRACE (policy);
         gRequested.clear ();
@@ -210,7 +210,7 @@ TEST_F (ScreenModesTest, noModeAtAllIsFatalErrorEight)
     const ChildResult result = runInChild ([] {
         gSetGfxModeHook = fakeSetGfxMode;
         gRefused = { SIZE_800, SIZE_640, SIZE_512, SIZE_400 };
-        setGraphicsMode (0, 0);
+        setGraphicsMode (MODE_POLICY_FALL_BACK, 0);
     });
     EXPECT_EQ (result.exitStatus, 1);
     EXPECT_EQ (result.errors, "Ack!  Error 8: Unable to init graphics mode : refused by test\n\n");
@@ -218,7 +218,7 @@ TEST_F (ScreenModesTest, noModeAtAllIsFatalErrorEight)
 
 TEST_F (ScreenModesTest, doubleSizeBitmapsAreFreedBySmallModesAndMadeAnewCleared)
 {
-    ASSERT_EQ (setGraphicsMode (1, 0), 0);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 0), 0);
     ASSERT_NE (gBackBuffer2x, nullptr);
     EXPECT_TRUE (allPixelsAre (gBackBuffer2x, 0));
     EXPECT_TRUE (allPixelsAre (gSidebar2x, 0));
@@ -227,15 +227,15 @@ TEST_F (ScreenModesTest, doubleSizeBitmapsAreFreedBySmallModesAndMadeAnewCleared
     clear_to_color (gBackBuffer2x, 9);
     clear_to_color (gSidebar2x, 9);
     BITMAP *kept = gBackBuffer2x;
-    ASSERT_EQ (setGraphicsMode (1, 5), 5);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 5), 5);
     EXPECT_EQ (gBackBuffer2x, kept);
     EXPECT_TRUE (allPixelsAre (gBackBuffer2x, 9));
 
-    ASSERT_EQ (setGraphicsMode (1, 3), 3);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 3), 3);
     EXPECT_EQ (gBackBuffer2x, nullptr);
     EXPECT_EQ (gSidebar2x, nullptr);
 
-    ASSERT_EQ (setGraphicsMode (1, 0), 0);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 0), 0);
     ASSERT_NE (gBackBuffer2x, nullptr);
     ASSERT_NE (gSidebar2x, nullptr);
     EXPECT_TRUE (allPixelsAre (gBackBuffer2x, 0));
@@ -245,7 +245,7 @@ TEST_F (ScreenModesTest, doubleSizeBitmapsAreFreedBySmallModesAndMadeAnewCleared
     destroy_bitmap (gSidebar2x);
     gSidebar2x = nullptr;
     clear_to_color (gBackBuffer2x, 9);
-    ASSERT_EQ (setGraphicsMode (1, 4), 4);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 4), 4);
     EXPECT_TRUE (allPixelsAre (gBackBuffer2x, 9));
     ASSERT_NE (gSidebar2x, nullptr);
     EXPECT_TRUE (allPixelsAre (gSidebar2x, 0));
@@ -265,7 +265,7 @@ TEST_F (ScreenModesTest, clearPlayFrameFillsThePlayfieldOfTheCurrentModeWithSixt
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.mode);
-        ASSERT_EQ (setGraphicsMode (1, c.mode), c.mode);
+        ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, c.mode), c.mode);
         gScreenMode = c.mode;
         clear_to_color (screen, SCREEN_MARK);
         clearPlayFrame ();
@@ -285,9 +285,9 @@ TEST_F (ScreenModesTest, clearPlayFrameFillsThePlayfieldOfTheCurrentModeWithSixt
 TEST_F (ScreenModesTest, settingAModeClearsWithThePreviousModeAndOffsets)
 {
     // From mode 0 at (120, 0) to mode 1: the new 640 x 480 screen is cleared as mode 0 was.
-    ASSERT_EQ (setGraphicsMode (1, 0), 0);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 0), 0);
     gScreenMode = 0;
-    ASSERT_EQ (setGraphicsMode (1, 1), 1);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 1), 1);
     for (int y = 0; y < 480; y++)
         for (int x = 0; x < 640; x++)
             ASSERT_EQ (getpixel (screen, x, y), x >= 120 ? 16 : SCREEN_MARK) << x << ", " << y;
@@ -295,7 +295,7 @@ TEST_F (ScreenModesTest, settingAModeClearsWithThePreviousModeAndOffsets)
     // The chain sets the new mode first but still clears with the old offsets (180, 90).
     gScreenMode = 1;
     gRefused = { SIZE_800, SIZE_640, SIZE_512 };
-    ASSERT_EQ (setGraphicsMode (0, -1), 3);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_FALL_BACK, -1), 3);
     for (int y = 0; y < 300; y++)
         for (int x = 0; x < 400; x++)
         {
@@ -306,7 +306,7 @@ TEST_F (ScreenModesTest, settingAModeClearsWithThePreviousModeAndOffsets)
     // Into a turned mode from mode 4: the whole new screen goes to 0.
     gScreenMode = 4;
     gRefused.clear ();
-    ASSERT_EQ (setGraphicsMode (1, 2), 2);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 2), 2);
     EXPECT_TRUE (allPixelsAre (screen, 0));
 }
 
@@ -363,7 +363,7 @@ TEST_F (ScreenModesTest, screenshotDoesNothingWhileF12IsUp)
 {
     ScratchDir dir;
     ScopedCurrentDir inDir (dir.path ());
-    ASSERT_EQ (setGraphicsMode (1, 1), 1);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 1), 1);
     gScreenshotNumber = 0;
     key[KEY_F12] = 0;
     takeScreenshot ();
@@ -377,7 +377,7 @@ TEST_F (ScreenModesTest, screenshotTakesTheFirstFreeNumberOnceAndSavesScreenAndP
     ScopedCurrentDir inDir (dir.path ());
     dir.write ("qiv0.png", "taken");
     dir.write ("qiv1.png", "taken");
-    ASSERT_EQ (setGraphicsMode (1, 1), 1);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 1), 1);
     gScreenMode = 1;
     fillPattern (screen);
     gScreenshotNumber = 0;
@@ -422,7 +422,7 @@ TEST_F (ScreenModesTest, screenshotOfATurnedModeIsUpright)
         SCOPED_TRACE (mode);
         ScratchDir dir;
         ScopedCurrentDir inDir (dir.path ());
-        ASSERT_EQ (setGraphicsMode (1, mode), mode);
+        ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, mode), mode);
         gScreenMode = mode;
         fillPattern (screen);
         gScreenshotNumber = 0;
@@ -523,7 +523,7 @@ TEST_F (ScreenModesTest, gamePaletteComesFromThePicturesPaletteWithEntryZeroBlac
 TEST_F (ScreenModesTest, resetPaletteAndFrameLoadsThePaletteAndClearsThePlayfield)
 {
     PictureArchive archive;
-    ASSERT_EQ (setGraphicsMode (1, 3), 3);
+    ASSERT_EQ (setGraphicsMode (MODE_POLICY_EXACT, 3), 3);
     gScreenMode = 3;
     clear_to_color (screen, SCREEN_MARK);
     openMainDataFile (archive.path ().c_str ());

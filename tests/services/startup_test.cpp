@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "common/controls.h"
 #include "common/random_table.h"
 #include "common/run_state.h"
 #include "common/settings.h"
@@ -126,7 +127,7 @@ TEST (CommandLine, resModeReplacesTheScreenModeAndOtherNumbersMeanAutomatic)
 
 TEST (FrontEndFrame, mouseControlIsPutBackAfterThePoll)
 {
-    const int types[] = {0, 1, 2, 3};
+    const int types[] = {CONTROL_TYPE_NONE, CONTROL_TYPE_KEYBOARD, CONTROL_TYPE_JOYSTICK, CONTROL_TYPE_MOUSE};
     for (int type : types)
     {
         gControlType = type;
@@ -135,7 +136,7 @@ TEST (FrontEndFrame, mouseControlIsPutBackAfterThePoll)
         EXPECT_EQ (gControlType, type);
         EXPECT_EQ (gFrameParity, 0);
     }
-    gControlType = 1;
+    gControlType = CONTROL_TYPE_KEYBOARD;
 }
 
 void (*gLoadTimerCallback) ();

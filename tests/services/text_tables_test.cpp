@@ -134,10 +134,10 @@ protected:
     {
         Act act = guardAct ();
         TextStream stream (actText (source));
-        if (translate)
-            readActStream (stream.get (), &act, 1, gThingSprites, MAX_SPRITE_SLOTS, 1);
+        if (translate == ACT_FRAMES_ARE_SPRITE_IDS)
+            readActStream (stream.get (), &act, 1, gThingSprites, MAX_SPRITE_SLOTS, translate);
         else
-            readActStream (stream.get (), &act, 1, mPictures, MAX_PICTURES, 0);
+            readActStream (stream.get (), &act, 1, mPictures, MAX_PICTURES, translate);
         return act;
     }
 
@@ -222,7 +222,7 @@ TEST_F (PictureTables, nextActOf888BecomesTheFollowingRecord)
     }
     Act table[10];
     TextStream stream (text);
-    readActStream (stream.get (), table, 10, mPictures, MAX_PICTURES, 0);
+    readActStream (stream.get (), table, 10, mPictures, MAX_PICTURES, ACT_FRAMES_ARE_PICTURES);
     EXPECT_EQ (table[0].nextAct, 1);
     EXPECT_EQ (table[9].nextAct, 10);
     for (int i = 0; i < 10; i++)
@@ -239,7 +239,7 @@ TEST_F (PictureTables, boxX1Of666IsTheWholePictureBeforeTheOffsets)
     source.y2 = 9;
     source.offsetX = 5;
     source.offsetY = -7;
-    Act act = readOne (source, 0);
+    Act act = readOne (source, ACT_FRAMES_ARE_PICTURES);
     EXPECT_EQ (act.frame, 3);
     EXPECT_EQ (act.boxX1, 5);
     EXPECT_EQ (act.boxY1, -7);
@@ -275,7 +275,7 @@ TEST_F (PictureTables, offsetsAbove600CountFromThePictureCentre)
         source.y2 = 12;
         source.offsetX = c.offsetX;
         source.offsetY = c.offsetY;
-        Act act = readOne (source, 0);
+        Act act = readOne (source, ACT_FRAMES_ARE_PICTURES);
         EXPECT_EQ (act.offsetX, c.expectedX) << c.offsetX;
         EXPECT_EQ (act.offsetY, c.expectedY) << c.offsetY;
         EXPECT_EQ (act.boxX1, 2 + c.expectedX);
@@ -293,7 +293,7 @@ TEST_F (PictureTables, fieldsAreReadInLayoutOrder)
 {
     mPictures[2] = makePicture (16, 8);
     ActSource source = {2, 666, 17, 1, 2, 3, 4, -5, 6, -7, 8, -9, 999, 0, 0, 999};
-    Act act = readOne (source, 0);
+    Act act = readOne (source, ACT_FRAMES_ARE_PICTURES);
     EXPECT_EQ (act.frame, 2);
     EXPECT_EQ (act.length, 666);
     EXPECT_EQ (act.nextAct, 17);
@@ -321,7 +321,7 @@ TEST_F (PictureTables, framesWithoutAPictureShowSlotZeroAsAOnePixelPicture)
         ActSource source = plainAct (frame);
         source.x1 = 666;
         source.offsetX = 610;
-        Act act = readOne (source, 0);
+        Act act = readOne (source, ACT_FRAMES_ARE_PICTURES);
         EXPECT_EQ (act.frame, 0) << frame;
         EXPECT_EQ (act.halfWidth, 0);
         EXPECT_EQ (act.halfHeight, 0);
@@ -359,7 +359,7 @@ TEST_F (PictureTables, spriteIdsBecomeTheFirstSlotHoldingThem)
     {
         ActSource source = plainAct (c.id);
         source.x1 = 666;
-        Act act = readOne (source, 1);
+        Act act = readOne (source, ACT_FRAMES_ARE_SPRITE_IDS);
         EXPECT_EQ (act.frame, c.slot) << c.id;
         EXPECT_EQ (act.boxX2, c.width) << c.id;
         EXPECT_EQ (act.boxY2, c.height) << c.id;
@@ -373,7 +373,7 @@ TEST_F (PictureTables, translatedFrameWhoseSlotHasNoPictureCountsAsAbsent)
     gThingSprites[0] = makePicture (12, 10);
     ActSource source = plainAct (90);
     source.x1 = 666;
-    Act act = readOne (source, 1);
+    Act act = readOne (source, ACT_FRAMES_ARE_SPRITE_IDS);
     EXPECT_EQ (act.frame, 0);
     EXPECT_EQ (act.boxX2, 1);
     EXPECT_EQ (act.halfWidth, 0);
@@ -385,7 +385,7 @@ TEST_F (PictureTables, charactersOutsideRecordsAreSkipped)
     std::string text = "# acts\n\n" + actText (plainAct (1)) + " trailing words\n" + actText (plainAct (1));
     Act table[3] = {guardAct (), guardAct (), guardAct ()};
     TextStream stream (text);
-    readActStream (stream.get (), table, 3, mPictures, MAX_PICTURES, 0);
+    readActStream (stream.get (), table, 3, mPictures, MAX_PICTURES, ACT_FRAMES_ARE_PICTURES);
     EXPECT_EQ (table[0].frame, 1);
     EXPECT_EQ (table[1].frame, 1);
     EXPECT_EQ (table[1].length, 10);
@@ -399,7 +399,7 @@ TEST_F (PictureTables, recordsPastTheCapacityAreNotStored)
         text += actText (plainAct (0)) + "\n";
     Act table[3] = {guardAct (), guardAct (), guardAct ()};
     TextStream stream (text);
-    readActStream (stream.get (), table, 2, mPictures, MAX_PICTURES, 0);
+    readActStream (stream.get (), table, 2, mPictures, MAX_PICTURES, ACT_FRAMES_ARE_PICTURES);
     EXPECT_EQ (table[1].length, 10);
     EXPECT_TRUE (sameBytes (table[2], guardAct ()));
     EXPECT_EQ (getc (stream.get ()), EOF);   // read on to the end
@@ -413,14 +413,14 @@ TEST_F (PictureTables, recordCutShortByTheEndOfTheObjectIsNotStored)
     {
         Act table[2] = {guardAct (), guardAct ()};
         TextStream stream (whole + whole.substr (0, keep + 1));
-        readActStream (stream.get (), table, 2, mPictures, MAX_PICTURES, 0);
+        readActStream (stream.get (), table, 2, mPictures, MAX_PICTURES, ACT_FRAMES_ARE_PICTURES);
         EXPECT_EQ (table[0].length, 10) << keep;
         EXPECT_TRUE (sameBytes (table[1], guardAct ())) << keep;
     }
     // Only the last separator missing: the record is whole.
     Act table[2] = {guardAct (), guardAct ()};
     TextStream stream (whole + whole.substr (0, 76));
-    readActStream (stream.get (), table, 2, mPictures, MAX_PICTURES, 0);
+    readActStream (stream.get (), table, 2, mPictures, MAX_PICTURES, ACT_FRAMES_ARE_PICTURES);
     EXPECT_EQ (table[1].length, 10);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/game_modes.h"
 #include "common/screen.h"
 #include "common/settings.h"
 #include "services/archive.h"
@@ -34,7 +35,7 @@ void loadSampleDefinitions ()
     ScratchDir dir;
     ScopedCurrentDir here (dir.path ());
     openMainDataFile (QIV_SAMPLE_ARCHIVE);
-    gGameMode = 0;
+    gGameMode = GAME_MODE_ORIGINAL;
     loadGameDefinitions ();
     closeMainDataFile ();
 }

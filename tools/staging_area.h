@@ -1,5 +1,5 @@
 // What the sample-data generators share: their name in messages, the fatal
-// error, the stage folder from the command line and writing a staged file.
+// error, the staging folder from the command line and writing a staged file.
 #pragma once
 
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-// The name a tool's messages start with; stageDirFromArguments sets it.
+// The name a tool's messages start with; stagingDirFromArguments sets it.
 inline const char *gToolName = "";
 
 [[noreturn]] inline void fail (const std::string &message)
@@ -17,21 +17,21 @@ inline const char *gToolName = "";
     exit (1);
 }
 
-// The tool's one argument, the stage folder; without it the usage line ends
+// The tool's one argument, the staging folder; without it the usage line ends
 // the tool.
-inline std::filesystem::path stageDirFromArguments (const char *toolName, int argc, char **argv)
+inline std::filesystem::path stagingDirFromArguments (const char *toolName, int argc, char **argv)
 {
     gToolName = toolName;
     if (argc != 2)
     {
-        fprintf (stderr, "usage: %s STAGE_DIR\n", toolName);
+        fprintf (stderr, "usage: %s STAGING_DIR\n", toolName);
         exit (1);
     }
     return argv[1];
 }
 
 // Writes the bytes to `path`, making its folders first; a failure ends the tool.
-inline void writeStageFile (const std::filesystem::path &path, const std::string &bytes)
+inline void writeStagingFile (const std::filesystem::path &path, const std::string &bytes)
 {
     std::error_code error;
     std::filesystem::create_directories (path.parent_path (), error);

@@ -147,7 +147,7 @@ TEST (PackArchive, aPackedFolderReadsBackThroughTheGame)
         EXPECT_EQ (bytes, inPlace);
         if (path.ends_with (".def") || path.ends_with (".dat"))
         {
-            extractObjectToFile (name, TEMP_FILE_NAME, 0);
+            extractObjectToFile (name, TEMP_FILE_NAME, MISSING_OBJECT_IS_FATAL);
             EXPECT_EQ (bytes, work.read (TEMP_FILE_NAME));
         }
     }

@@ -103,7 +103,7 @@ TEST (MakeTables, actSourceReadsBackThroughTheGameReader)
     BITMAP *pictures[1] = {nullptr};
     FILE *stream = openStaged (dir, "test.act");
     ASSERT_NE (stream, nullptr);
-    readActStream (stream, acts, 4, pictures, 1, 0);
+    readActStream (stream, acts, 4, pictures, 1, ACT_FRAMES_ARE_PICTURES);
     fclose (stream);
 
     EXPECT_EQ (acts[0].length, 0);   // act 0 not given: a zero act
@@ -145,7 +145,7 @@ TEST (MakeTables, actFramesAreSpriteIdsForTheTranslatingReader)
     FILE *stream = openStaged (dir, "ids.act");
     if (stream)
     {
-        readActStream (stream, &act, 1, sprites, MAX_SPRITE_SLOTS, 1);
+        readActStream (stream, &act, 1, sprites, MAX_SPRITE_SLOTS, ACT_FRAMES_ARE_SPRITE_IDS);
         fclose (stream);
     }
     destroy_bitmap (sprites[4]);
