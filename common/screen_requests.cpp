@@ -1,0 +1,3 @@
+#include "common/screen_requests.h"
+
+ScreenRequest gScreenRequest;
