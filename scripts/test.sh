@@ -19,6 +19,13 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQIV_FUZZ=ON -DQIV_BENCH=OFF >/dev/null
+# Inputs per target; those whose every input decodes pictures run fewer.
+fuzz_runs() {
+  case "$1" in
+    fuzz_tile_lists) echo 5000 ;;
+    *) echo 20000 ;;
+  esac
+}
 fuzzers=$(cd tests/fuzz && ls *.cpp 2>/dev/null | sed 's/\.cpp$//')
 for fuzzer in $fuzzers; do
   cmake --build build-fuzz --target "$fuzzer"
@@ -26,7 +33,10 @@ for fuzzer in $fuzzers; do
   rm -rf "$corpus" && mkdir -p "$corpus"
   seeds="tests/fuzz/seeds/$fuzzer"
   [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
-  # Bounded: a fixed number of inputs from the committed seeds.
-  (cd build-fuzz && "./tests/$fuzzer" -runs=20000 -max_len=4096 -seed=1 "corpus-$fuzzer")
+  rm -f "$corpus/README"
+  # Bounded: a fixed number of inputs from the committed seeds. An input that
+  # needs more than 512 MB or 10 seconds fails the run.
+  (cd build-fuzz && "./tests/$fuzzer" -runs="$(fuzz_runs "$fuzzer")" -max_len=4096 -seed=1 \
+    -rss_limit_mb=512 -timeout=10 "corpus-$fuzzer")
 done
 echo "== all tests passed"

@@ -11,6 +11,7 @@
 #include "services/archive.h"
 #include "services/fatal_errors.h"
 #include "services/saturate.h"
+#include "services/sprite_list.h"
 #include "services/text_tables.h"
 #include "services/wav_decoder.h"
 
@@ -64,10 +65,11 @@ void releaseSlot (int slot)
     gSamples[slot] = nullptr;
 }
 
-// Every line takes the next slot, whatever its group; lines past the last
-// slot are not read.
-void readSoundListStream (FILE *stream, int group)
+}
+
+int readSoundListStream (FILE *stream, int group, ListStop *stop)
 {
+    stop->kind = LIST_READ;
     int slot = 0;
     int c;
     while (slot < MAX_SAMPLES && (c = getc (stream)) != EOF)
@@ -80,20 +82,18 @@ void readSoundListStream (FILE *stream, int group)
         gSampleGroups[slot] = entry.group;
         if (!gSamples[slot] && entry.group == group)
         {
+            if (!listObjectIsReachable (&gMainData, entry.name, stop))
+                return 1;
             seekMainObject (entry.name);
             SAMPLE *sample = loadWavFromStream (gMainData.stream);
             if (!sample)
-            {
-                fclose (stream);
-                exitWithFileError (FILE_ERROR_NOT_DECODED, entry.name);
-            }
+                return stopWithFileError (stop, FILE_ERROR_NOT_DECODED, entry.name);
             sample->priority = entry.priority;
             gSamples[slot] = sample;
         }
         slot++;
     }
-}
-
+    return 0;
 }
 
 int (*gPlaySampleHook) (const SAMPLE *sample, int volume, int pan, int frequency, int loop) = playWithLibrary;
@@ -150,8 +150,10 @@ void loadSoundList (const char *name, int group)
 {
     releaseLevelSamples ();
     FILE *stream = openTextObject (name);
-    readSoundListStream (stream, group);
+    ListStop stop;
+    readSoundListStream (stream, group, &stop);
     fclose (stream);
+    exitOnListStop (&stop);
 }
 
 namespace {

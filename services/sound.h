@@ -1,6 +1,9 @@
 // Sample slots, the sound list, the sound effects of play and the sound start.
 #pragma once
 
+#include <cstdio>
+
+struct ListStop;
 struct SAMPLE;
 
 constexpr int MAX_SAMPLES = 128;
@@ -38,6 +41,11 @@ void clearSoundCooldowns ();
 // object and loads the samples of `group` into their slots. A sample that
 // does not decode is file error 201.
 void loadSoundList (const char *name, int group);
+// The list reader over an open stream, never ending the program: 0 when the
+// list was read, else 1 with the fatal error in `stop`. Every line takes the
+// next slot, whatever its group; lines past the last slot are not read. The
+// stream stays open.
+int readSoundListStream (FILE *stream, int group, ListStop *stop);
 void releaseLevelSamples ();
 // Empties every slot, group 0 included, and sets every group to 0 (before
 // the start-up list and at the exit).

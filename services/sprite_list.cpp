@@ -1,6 +1,7 @@
 #include "services/sprite_list.h"
 
 #include <allegro.h>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 
@@ -289,17 +290,36 @@ void keepOnlyRle (int slot)
     destroy_bitmap (picture);
 }
 
-void checkDuplicateSpriteIds ()
+// The first pair of slots in slot order holding one ID other than free.
+int findDuplicateSpriteId (int *id)
 {
     for (int first = 0; first < MAX_SPRITE_IDS; first++)
     {
-        int id = gSpriteIds[first];
-        if (id == FREE_SPRITE_ID)
+        if (gSpriteIds[first] == FREE_SPRITE_ID)
             continue;
         for (int second = first + 1; second < MAX_SPRITE_IDS; second++)
-            if (gSpriteIds[second] == id)
-                exitWithError (ERROR_DUPLICATE_SPRITE_ID, id);
+            if (gSpriteIds[second] == gSpriteIds[first])
+            {
+                *id = gSpriteIds[first];
+                return 1;
+            }
     }
+    return 0;
+}
+
+int stopWithError (ListStop *stop, int code, int value)
+{
+    stop->kind = LIST_ERROR;
+    stop->code = code;
+    stop->value = value;
+    stop->name[0] = '\0';
+    return 1;
+}
+
+// A first slot past the table could only write outside it.
+int firstSlotFits (int firstSlot)
+{
+    return firstSlot >= 0 && firstSlot <= MAX_SPRITE_IDS;
 }
 
 }
@@ -368,36 +388,85 @@ void prepareSprite (int slot, const SpriteListEntry *entry)
     }
 }
 
-void loadSpriteList (const char *name, int firstSlot)
+void exitOnListStop (const ListStop *stop)
 {
-    // A first slot past the table could only write outside it.
-    if (firstSlot < 0 || firstSlot > MAX_SPRITE_IDS)
-        exitWithError (ERROR_SPRITE_LIMIT, 0);
+    if (stop->kind == LIST_ERROR)
+        exitWithError (stop->code, stop->value);
+    if (stop->kind == LIST_FILE_ERROR)
+        exitWithFileError (stop->code, stop->name);
+}
 
-    FILE *list = openTextObject (name);
+int stopWithFileError (ListStop *stop, int kind, const char *name)
+{
+    stop->kind = LIST_FILE_ERROR;
+    stop->code = kind;
+    stop->value = 0;
+    snprintf (stop->name, sizeof stop->name, "%s", name);
+    return 1;
+}
+
+int listObjectIsReachable (const DataFile *file, const char *name, ListStop *stop)
+{
+    int index = file->stream ? findDataFileEntry (file, name) : -1;
+    if (index < 0)
+    {
+        stopWithFileError (stop, FILE_ERROR_NOT_FOUND, name);
+        return 0;
+    }
+    if (!dataFileOffsetIsValid (file, index))
+    {
+        stopWithFileError (stop, FILE_ERROR_OUT_OF_BOUNDS, name);
+        return 0;
+    }
+    return 1;
+}
+
+BITMAP *loadListPicture (const char *name, ListStop *stop)
+{
+    const DataFile *file = patchHasObject (name) == 0 ? &gPatchData : &gMainData;
+    if (!listObjectIsReachable (file, name, stop))
+        return nullptr;
+    BITMAP *picture = loadImageObject (name);
+    if (!picture)
+        stopWithFileError (stop, FILE_ERROR_NOT_DECODED, name);
+    return picture;
+}
+
+int readSpriteListStream (FILE *list, int firstSlot, ListStop *stop)
+{
+    stop->kind = LIST_READ;
+    if (!firstSlotFits (firstSlot))
+        return stopWithError (stop, ERROR_SPRITE_LIMIT, 0);
     int slot = firstSlot;
     SpriteListEntry entry;
     while (readSpriteListEntry (list, &entry))
     {
         if (slot >= MAX_SPRITE_IDS)
-        {
-            fclose (list);
-            exitWithError (ERROR_SPRITE_LIMIT, 0);
-        }
+            return stopWithError (stop, ERROR_SPRITE_LIMIT, 0);
         releaseSpriteSlot (slot);
         gSpriteIds[slot] = entry.id;
-        BITMAP *picture = loadImageObject (entry.name);
+        BITMAP *picture = loadListPicture (entry.name, stop);
         if (!picture)
-        {
-            fclose (list);
-            exitWithFileError (FILE_ERROR_NOT_DECODED, entry.name);
-        }
+            return 1;
         gThingSprites[slot] = picture;
         prepareSprite (slot, &entry);
         slot++;
     }
+    int id;
+    if (findDuplicateSpriteId (&id))
+        return stopWithError (stop, ERROR_DUPLICATE_SPRITE_ID, id);
+    return 0;
+}
+
+void loadSpriteList (const char *name, int firstSlot)
+{
+    if (!firstSlotFits (firstSlot))
+        exitWithError (ERROR_SPRITE_LIMIT, 0);
+    FILE *list = openTextObject (name);
+    ListStop stop;
+    readSpriteListStream (list, firstSlot, &stop);
     fclose (list);
-    checkDuplicateSpriteIds ();
+    exitOnListStop (&stop);
 }
 
 // Only the flash copies of the freed slots go: freeing every slot from 512 up

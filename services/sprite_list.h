@@ -12,6 +12,36 @@
 
 #include "common/data_file.h"
 
+struct BITMAP;
+
+// What stopped a list reader, so that the readers can run without ending the
+// program; the loaders end with the fatal error it names.
+enum ListStopKind
+{
+    LIST_READ,          // read to its end
+    LIST_ERROR,         // numbered error `code` showing `value`
+    LIST_FILE_ERROR     // file error kind `code` naming `name`
+};
+
+struct ListStop
+{
+    ListStopKind kind;
+    int code;
+    int value;
+    char name[MAX_OBJECT_NAME + 1];
+};
+
+// Ends the program with the stop's fatal error; nothing for LIST_READ.
+void exitOnListStop (const ListStop *stop);
+// Sets a file error stop naming the object; returns 1, the stopped result.
+int stopWithFileError (ListStop *stop, int kind, const char *name);
+// 1 when the archive holds the object at an offset inside it; else the stop
+// is the file error that looking it up would give (200 missing, 204 outside).
+int listObjectIsReachable (const DataFile *file, const char *name, ListStop *stop);
+// Decodes a picture as loadImageObject does (the patch archive first); none,
+// with the stop set, where loading it would end the program (200, 201, 204).
+BITMAP *loadListPicture (const char *name, ListStop *stop);
+
 // One line of a sprite list: "[iii,ttt,name]".
 struct SpriteListEntry
 {
@@ -24,6 +54,10 @@ struct SpriteListEntry
 // held by two slots (error 23). A line that would need slot 512 is error 27,
 // and so is a first slot outside 0 to 512.
 void loadSpriteList (const char *name, int firstSlot);
+// The same over an open list stream, never ending the program: returns 0
+// when the list was read and its IDs are distinct, else 1 with the fatal
+// error in `stop`. The stream stays open.
+int readSpriteListStream (FILE *list, int firstSlot, ListStop *stop);
 
 // Frees the sprites of the slots from `first` to 511 with their hit-flash
 // copies, run-length forms and rotation frames, and sets their IDs to -1.

@@ -7,7 +7,6 @@
 #include "common/tiles.h"
 #include "services/archive.h"
 #include "services/blitters.h"
-#include "services/fatal_errors.h"
 #include "services/sprite_list.h"
 #include "services/text_tables.h"
 
@@ -44,15 +43,14 @@ RLE_SPRITE *encodeTile (BITMAP *picture)
     return image;
 }
 
-RLE_SPRITE *loadTileImage (FILE *list, const char *name)
+// Stores the row's image; 0 when the picture could not be loaded.
+int loadTileImage (int row, const char *name, ListStop *stop)
 {
-    BITMAP *picture = loadImageObject (name);
+    BITMAP *picture = loadListPicture (name, stop);
     if (!picture)
-    {
-        fclose (list);
-        exitWithFileError (FILE_ERROR_NOT_DECODED, name);
-    }
-    return encodeTile (picture);
+        return 0;
+    gTileImages[row] = encodeTile (picture);
+    return 1;
 }
 
 RLE_SPRITE *makeBlankTile ()
@@ -72,6 +70,16 @@ const char *levelPictureName (const char *name)
     return name;
 }
 
+// Runs a reader over the list object; what stops it ends the program.
+void readTileObject (const char *name, int (*reader) (FILE *, ListStop *))
+{
+    FILE *list = openTextObject (name);
+    ListStop stop;
+    reader (list, &stop);
+    fclose (list);
+    exitOnListStop (&stop);
+}
+
 }
 
 int readTileListEntry (FILE *stream, TileListEntry *entry)
@@ -86,9 +94,9 @@ int readTileListEntry (FILE *stream, TileListEntry *entry)
     return 1;
 }
 
-void loadTileList (const char *name)
+int readTileListStream (FILE *list, ListStop *stop)
 {
-    FILE *list = openTextObject (name);
+    stop->kind = LIST_READ;
     int row = 0;
     TileListEntry entry;
     while (row < MAX_TILE_ROWS && readTileListEntry (list, &entry))
@@ -97,15 +105,16 @@ void loadTileList (const char *name)
             continue;
         fillTileRow (row, &entry);
         releaseTileImage (row);
-        gTileImages[row] = loadTileImage (list, levelPictureName (entry.name));
+        if (!loadTileImage (row, levelPictureName (entry.name), stop))
+            return 1;
         row++;
     }
-    fclose (list);
+    return 0;
 }
 
-void loadTileSet (const char *name)
+int readTileSetStream (FILE *list, ListStop *stop)
 {
-    FILE *list = openTextObject (name);
+    stop->kind = LIST_READ;
     TileListEntry entry;
     for (int row = 0; row < MAX_TILE_ROWS && readTileListEntry (list, &entry); row++)
     {
@@ -115,10 +124,20 @@ void loadTileSet (const char *name)
         releaseTileImage (row);
         if (strcmp (entry.name, BLANK_NAME) == 0)
             gTileImages[row] = makeBlankTile ();
-        else
-            gTileImages[row] = loadTileImage (list, entry.name);
+        else if (!loadTileImage (row, entry.name, stop))
+            return 1;
     }
-    fclose (list);
+    return 0;
+}
+
+void loadTileList (const char *name)
+{
+    readTileObject (name, readTileListStream);
+}
+
+void loadTileSet (const char *name)
+{
+    readTileObject (name, readTileSetStream);
 }
 
 void releaseTileImage (int row)

@@ -22,6 +22,13 @@ void loadTileList (const char *name);
 // "*blank*" gives an empty 4 x 4 image.
 void loadTileSet (const char *name);
 
+struct ListStop;
+// The two readers over an open list stream, never ending the program: 0 when
+// the list was read, else 1 with the fatal error in `stop`. The stream stays
+// open.
+int readTileListStream (FILE *list, ListStop *stop);
+int readTileSetStream (FILE *list, ListStop *stop);
+
 // Frees a row's image; any other row that shares it loses it too, so an image
 // is never freed twice.
 void releaseTileImage (int row);

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
     FILE *stream = openInputStream (data, size);
     if (!stream)
         return 0;
-    PALETTE palette;
+    // A truecolour picture leaves the palette as it was.
+    PALETTE palette = {};
     BITMAP *bitmap = loadPngFromStream (stream, palette);
     if (bitmap)
     {

@@ -15,6 +15,7 @@
 #include "services/archive.h"
 #include "services/sound.h"
 #include "services/startup.h"
+#include "services/sprite_list.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 
@@ -394,6 +395,38 @@ TEST_F (SoundList, aSampleThatDoesNotDecodeIsFileError201AndAMissingOneIsFileErr
     result = runInChild ([this] () { load (2); });
     EXPECT_EQ (result.exitStatus, 1);
     EXPECT_NE (result.errors.find ("Error 200: Couldn't find file gone.wav"), std::string::npos) << result.errors;
+}
+
+TEST_F (SoundList, theStreamReaderReportsWhatWouldStopTheProgramAndReturns)
+{
+    pack (line (0, 1, "s10.wav"), {10}, "bad.wav", std::string ("RIFF\x04\0\0\0WAVEjunk", 16));
+    struct Case
+    {
+        std::string list;
+        ListStopKind kind;
+        int code;
+        std::string name;
+    };
+    const Case cases[] = {
+        {line (0, 1, "s10.wav") + line (2, 1, "gone.wav"), LIST_READ, 0, ""},
+        {line (0, 1, "s10.wav") + line (0, 1, "bad.wav"), LIST_FILE_ERROR, 1, "bad.wav"},
+        {line (0, 1, "gone.wav"), LIST_FILE_ERROR, 0, "gone.wav"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.list);
+        FILE *list = fmemopen ((void *) c.list.data (), c.list.size (), "r");
+        ListStop stop;
+        EXPECT_EQ (readSoundListStream (list, 0, &stop), c.kind == LIST_READ ? 0 : 1);
+        fclose (list);
+        EXPECT_EQ (stop.kind, c.kind);
+        if (c.kind != LIST_READ)
+        {
+            EXPECT_EQ (stop.code, c.code);
+            EXPECT_EQ (std::string (stop.name), c.name);
+        }
+        releaseAllSamples ();
+    }
 }
 
 TEST_F (SoundList, aLongNameIsCutToAnObjectName)

@@ -599,6 +599,69 @@ TEST_F (SpriteArchiveTest, listErrorsStopWithTheirNumberedMessage)
     }
 }
 
+TEST_F (SpriteArchiveTest, theStreamReaderReportsWhatWouldStopTheProgramAndReturns)
+{
+    BitmapPtr a = makeNoisePicture (4, 4, 1);
+    addPicture ("a.png", a.get ());
+    mSource.write ("png/bad.png", "this is not a picture");
+    openArchive ();
+
+    struct Case
+    {
+        std::string list;
+        int firstSlot;
+        ListStopKind kind;
+        int code;
+        int value;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"[001,000,a.png]\n[002,003,a.png]\n", 0, LIST_READ, 0, 0, ""},
+        {"[001,000,a.png]\n[002,000,bad.png]\n", 0, LIST_FILE_ERROR, 1, 0, "bad.png"},
+        {"[001,000,nothere.png]\n", 0, LIST_FILE_ERROR, 0, 0, "nothere.png"},
+        {"[007,000,a.png]\n[007,000,a.png]\n", 0, LIST_ERROR, 23, 7, ""},
+        {"[001,000,a.png]\n[002,000,a.png]\n", 511, LIST_ERROR, 27, 0, ""},
+        {"[001,000,a.png]\n", 513, LIST_ERROR, 27, 0, ""},
+        {"[001,000,a.png]\n", -1, LIST_ERROR, 27, 0, ""},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.list + " from " + std::to_string (c.firstSlot));
+        FILE *list = fmemopen ((void *) c.list.data (), c.list.size (), "r");
+        ListStop stop;
+        EXPECT_EQ (readSpriteListStream (list, c.firstSlot, &stop), c.kind == LIST_READ ? 0 : 1);
+        fclose (list);
+        EXPECT_EQ (stop.kind, c.kind);
+        if (c.kind != LIST_READ)
+        {
+            EXPECT_EQ (stop.code, c.code);
+            EXPECT_EQ (stop.value, c.value);
+            EXPECT_EQ (std::string (stop.name), c.name);
+        }
+        releaseSpriteSlots (0);
+    }
+}
+
+TEST_F (SpriteArchiveTest, aPictureWhoseOffsetLiesOutsideTheArchiveIsFileError204)
+{
+    closeMainDataFile ();
+    mWork.write ("far.dat", "[far.png]999999]\n[far.spr]0]\n*[001,000,far.png]{->:");
+    openMainDataFile ("far.dat");
+
+    std::string text = "[001,000,far.png]";
+    FILE *list = fmemopen ((void *) text.data (), text.size (), "r");
+    ListStop stop;
+    EXPECT_EQ (readSpriteListStream (list, 0, &stop), 1);
+    fclose (list);
+    EXPECT_EQ (stop.kind, LIST_FILE_ERROR);
+    EXPECT_EQ (stop.code, 4);
+    EXPECT_EQ (std::string (stop.name), "far.png");
+
+    ChildResult result = runInChild ([] { loadSpriteList ("far.spr", 0); });
+    EXPECT_EQ (result.exitStatus, 1);
+    EXPECT_EQ (result.errors, "Ack!  Error 204: Attempted to use out-of-bounds datObj in far.png\n\n");
+}
+
 TEST_F (SpriteArchiveTest, releasingTheLevelSlotsKeepsTheGlobalSpritesAndTheirFlashCopies)
 {
     BitmapPtr a = makeNoisePicture (8, 8, 1);

@@ -13,6 +13,7 @@
 #include "common/tiles.h"
 #include "services/archive.h"
 #include "services/colour_tables.h"
+#include "services/sprite_list.h"
 #include "services/tile_list.h"
 #include "tests/support/child_process.h"
 #include "tests/support/packed_archive.h"
@@ -275,6 +276,46 @@ TEST_F (TileListTest, listErrorsStopWithTheirNumberedMessage)
         ChildResult result = runInChild (c.load);
         EXPECT_EQ (result.exitStatus, 1);
         EXPECT_EQ (result.errors, c.errors);
+    }
+}
+
+TEST_F (TileListTest, theStreamReadersReportWhatWouldStopTheProgramAndReturn)
+{
+    BitmapPtr a = makeNoisePicture (4, 4, 11);
+    addPicture ("a.png", a.get ());
+    mSource.write ("png/bad.png", "no picture in here");
+    openArchive ();
+
+    struct Case
+    {
+        std::string list;
+        int (*reader) (FILE *, ListStop *);
+        ListStopKind kind;
+        int code;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"[!,000,000,a.png]\n[!,000,000,*skip*]\n", readTileListStream, LIST_READ, 0, ""},
+        {"[!,000,000,*blank*]\n[!,000,000,*skip*]\n", readTileSetStream, LIST_READ, 0, ""},
+        {"[!,000,000,a.png]\n[!,000,000,bad.png]\n", readTileListStream, LIST_FILE_ERROR, 1, "bad.png"},
+        {"[!,000,000,bad.png]\n", readTileSetStream, LIST_FILE_ERROR, 1, "bad.png"},
+        {"[!,000,000,*blank*]\n", readTileListStream, LIST_FILE_ERROR, 0, "*blank*"},
+        {"[!,000,000,gone.png]\n", readTileSetStream, LIST_FILE_ERROR, 0, "gone.png"},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.list);
+        FILE *list = fmemopen ((void *) c.list.data (), c.list.size (), "r");
+        ListStop stop;
+        EXPECT_EQ (c.reader (list, &stop), c.kind == LIST_READ ? 0 : 1);
+        fclose (list);
+        EXPECT_EQ (stop.kind, c.kind);
+        if (c.kind != LIST_READ)
+        {
+            EXPECT_EQ (stop.code, c.code);
+            EXPECT_EQ (std::string (stop.name), c.name);
+        }
+        clearTileRows ();
     }
 }
 
