@@ -288,14 +288,24 @@ ChildResult runGameMeasured (const std::string &folder, const std::vector<std::s
 // to decode, without the allocation.
 TEST (Program, pausePictureOfThePatchCutInsideAHugeChunkIsFileError201InBoundedMemory)
 {
+    // The same run with a plain undecodable picture is the reference, so the
+    // bound holds for the sanitizer build's larger footprint too.
+    ScratchDir reference;
+    copySampleArchive (reference);
+    packPatchWithPause (reference, "no picture here");
+    long referenceKilobytes = 0;
+    ChildResult plain = runGameMeasured (reference.path (), {"-nosound"}, &referenceKilobytes);
+    expectFatal (plain, reference, "Ack!  Error 201: Error reading file pause.png\n\n");
+
     ScratchDir scratch;
     copySampleArchive (scratch);
     packPatchWithPause (scratch, readWholeFile (std::string (QIV_SOURCE_DIR) + "/tests/fixtures/png/splt-bomb.png"));
     long peakKilobytes = 0;
     ChildResult result = runGameMeasured (scratch.path (), {"-nosound"}, &peakKilobytes);
     expectFatal (result, scratch, "Ack!  Error 201: Error reading file pause.png\n\n");
+    EXPECT_GT (referenceKilobytes, 0);
     EXPECT_GT (peakKilobytes, 0);
-    EXPECT_LT (peakKilobytes, 64 * 1024);
+    EXPECT_LT (peakKilobytes, referenceKilobytes + 64 * 1024);
 }
 
 }
