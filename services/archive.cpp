@@ -3,12 +3,11 @@
 #include <allegro.h>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "common/screen.h"
 #include "common/settings.h"
 #include "services/fatal_errors.h"
+#include "services/fresh_file.h"
 #include "services/pending_services.h"
 
 DataFile gMainData;
@@ -395,15 +394,9 @@ void extractObjectToFile (const char *name, const char *outputPath, int allowMis
 
     // A fresh file every time, never one reached through a symbolic link.
     remove (outputPath);
-    int descriptor = open (outputPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-    if (descriptor < 0)
-        exitWithError (ERROR_TEMP_FILE, 0);
-    FILE *out = fdopen (descriptor, "wb");
+    FILE *out = createFreshFile (outputPath);
     if (!out)
-    {
-        close (descriptor);
         exitWithError (ERROR_TEMP_FILE, 0);
-    }
     int failed = copyObjectToStream (gMainData.stream, offset, out) != 0;
     if (fclose (out) != 0)
         failed = 1;
