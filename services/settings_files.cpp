@@ -109,14 +109,17 @@ int readFieldText (FILE *stream, char *bytes, int capacity, size_t *length)
     return whole;
 }
 
-// Decodes `count` whole fields of a text readFieldText has checked.
-void decodeFields (char *bytes, int count, int *values)
+// Decodes `count` whole fields of a text readFieldText has checked; false
+// when no stream over them could be made.
+bool decodeFields (char *bytes, int count, int *values)
 {
     FILE *stream = fmemopen (bytes + 1, (size_t) (count * FIELD_SIZE - 1), "r");
+    if (!stream)
+        return false;
     for (int i = 0; i < count; i++)
-        values[i] = stream ? readNumber (stream) : 0;
-    if (stream)
-        fclose (stream);
+        values[i] = readNumber (stream);
+    fclose (stream);
+    return true;
 }
 
 void applyFields (const SettingField *fields, const int *values, int count)
@@ -354,7 +357,8 @@ int readOptionsStream (FILE *stream)
     if (whole != OPTIONS_FIELD_COUNT && !(whole == SETTING_OPTION_FIELDS && length == SETTING_OPTION_FIELDS * FIELD_SIZE))
         return SETTINGS_FILE_DAMAGED;
     int values[OPTIONS_FIELD_COUNT];
-    decodeFields (bytes, whole, values);
+    if (!decodeFields (bytes, whole, values))
+        return SETTINGS_FILE_MISSING;
     applyFields (OPTION_FIELDS, values, SETTING_OPTION_FIELDS);
     for (int i = SETTING_OPTION_FIELDS; i < whole; i++)
     {
@@ -377,7 +381,8 @@ int readExtrasStream (FILE *stream)
     if (whole != EXTRAS_FIELD_COUNT)
         return SETTINGS_FILE_DAMAGED;
     int values[EXTRAS_FIELD_COUNT];
-    decodeFields (bytes, whole, values);
+    if (!decodeFields (bytes, whole, values))
+        return SETTINGS_FILE_MISSING;
     applyFields (EXTRAS_FIELDS, values, EXTRAS_FIELD_COUNT);
     return SETTINGS_FILE_READ;
 }

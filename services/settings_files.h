@@ -44,7 +44,8 @@ void setDefaultHighScores ();
 void formatHighScoreFileName (char *out, size_t size);
 
 // The readers and writers on an open stream. They never stop the program,
-// whatever the stream holds.
+// whatever the stream holds; the settings readers give SETTINGS_FILE_READ,
+// SETTINGS_FILE_MISSING (empty) or SETTINGS_FILE_DAMAGED.
 int readOptionsStream (FILE *stream);
 int readExtrasStream (FILE *stream);
 void writeOptionsStream (FILE *stream);
@@ -54,7 +55,7 @@ enum HighScoreRead
 {
     HIGH_SCORES_NOT_MARKED,   // empty, or a first byte other than 64
     HIGH_SCORES_READ,
-    HIGH_SCORES_CUT       // the stream ended inside the first twelve entries
+    HIGH_SCORES_CUT           // the stream ended inside the first twelve entries
 };
 HighScoreRead readHighScoreStream (FILE *stream);
 void writeHighScoreStream (FILE *stream);
