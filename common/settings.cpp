@@ -1,17 +1,18 @@
 #include "common/settings.h"
 
-int gExplosions = 2;
-int gControlType = 1;
-int gSkill = 3;
-int gSoundVolume = 255;
-int gMusicVolume = 160;
+// Their defaults are set by setDefaultOptions and setDefaultExtras.
+int gExplosions;
+int gControlType;
+int gSkill;
+int gSoundVolume;
+int gMusicVolume;
 int gScreenMode;
-int gShipSpeed = 1;
-int gEffect = 2;
+int gShipSpeed;
+int gEffect;
 int gGameMode;
 int gAutoOverdrive;
 
-int gSimulateLag = 1;
+int gSimulateLag;
 int gShowMusicInfo;
 int gWideView;
-int gShowScoreTags = 1;
+int gShowScoreTags;

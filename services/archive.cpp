@@ -3,14 +3,13 @@
 #include <allegro.h>
 #include <climits>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "common/data_file.h"
 #include "common/screen.h"
 #include "common/settings.h"
 #include "services/atol_reader.h"
 #include "services/fatal_errors.h"
+#include "services/fresh_file.h"
 #include "services/png_decoder.h"
 
 constexpr int ERROR_TEMP_FILE = 24;
@@ -331,15 +330,9 @@ void extractObjectToFile (const char *name, const char *outputPath, int missing)
 
     // A fresh file every time, never one reached through a symbolic link.
     remove (outputPath);
-    int descriptor = open (outputPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-    if (descriptor < 0)
-        exitWithError (ERROR_TEMP_FILE, 0);
-    FILE *out = fdopen (descriptor, "wb");
+    FILE *out = createFreshFile (outputPath);
     if (!out)
-    {
-        close (descriptor);
         exitWithError (ERROR_TEMP_FILE, 0);
-    }
     int failed = copyObjectToStream (gMainData.stream, offset, out) != 0;
     if (fclose (out) != 0)
         failed = 1;

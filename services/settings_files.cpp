@@ -1,9 +1,11 @@
 #include "services/settings_files.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/controls.h"
@@ -12,15 +14,21 @@
 #include "common/run_state.h"
 #include "common/settings.h"
 #include "services/fatal_errors.h"
+#include "services/fresh_file.h"
 #include "services/text_tables.h"
 
 namespace {
 
-constexpr int ERROR_HIGH_SCORE_FILE_ENDS = 2;
 constexpr int ERROR_SAVE_OPTIONS = 20;
 constexpr int ERROR_CREATE_HIGH_SCORES = 25;
 
-constexpr int FIELD_CHARACTERS = 3;   // a field's digits after its '['
+constexpr int FIELD_SIZE = 4;         // '[' and three characters
+constexpr char FIELD_MARK = '[';
+
+constexpr const char *DAMAGED_SUFFIX = ".damaged";
+constexpr const char *TEMPORARY_SUFFIX = ".tmp";
+constexpr int MAX_DAMAGED_COPIES = 1000;   // ".damaged", then ".damaged1" to ".damaged999"
+constexpr int FILE_NAME_SIZE = HIGH_SCORE_NAME_SIZE + 16;
 
 // A settings field and what a stored value outside its range becomes.
 enum OutOfRange
@@ -86,21 +94,34 @@ int valueInRange (const SettingField &field, int value)
     return field.outOfRange == TAKE_AUTOMATIC ? -1 : field.defaultValue;
 }
 
-// Reads up to `capacity` fields after the leading '['; returns how many were
-// whole. A field cut off by the end of the file is not counted, and nor is
-// anything after it.
-int readFields (FILE *stream, int *values, int capacity)
+// Reads a settings file's first `capacity` fields (and one byte more, to tell
+// whether it goes on) into `bytes`. Returns the whole fields held, -1 when a
+// field lacks its '[' or the file ends inside one, or when it cannot be read.
+int readFieldText (FILE *stream, char *bytes, int capacity, size_t *length)
 {
-    int count = 0;
-    while (count < capacity)
-    {
-        long start = ftell (stream);
-        int value = readNumber (stream);
-        if (start < 0 || ftell (stream) - start < FIELD_CHARACTERS)
-            break;
-        values[count++] = value;
-    }
-    return count;
+    *length = fread (bytes, 1, (size_t) (capacity * FIELD_SIZE + 1), stream);
+    if (ferror (stream))
+        return -1;
+    int whole = (int) (*length / FIELD_SIZE) < capacity ? (int) (*length / FIELD_SIZE) : capacity;
+    if (whole < capacity && *length % FIELD_SIZE != 0)
+        return -1;
+    for (int field = 0; field < whole; field++)
+        if (bytes[field * FIELD_SIZE] != FIELD_MARK)
+            return -1;
+    return whole;
+}
+
+// Decodes `count` whole fields of a text readFieldText has checked; false
+// when no stream over them could be made.
+bool decodeFields (char *bytes, int count, int *values)
+{
+    FILE *stream = fmemopen (bytes + 1, (size_t) (count * FIELD_SIZE - 1), "r");
+    if (!stream)
+        return false;
+    for (int i = 0; i < count; i++)
+        values[i] = readNumber (stream);
+    fclose (stream);
+    return true;
 }
 
 void applyFields (const SettingField *fields, const int *values, int count)
@@ -109,52 +130,149 @@ void applyFields (const SettingField *fields, const int *values, int count)
         *fields[i].global = valueInRange (fields[i], values[i]);
 }
 
-// Makes `name` afresh: the old file goes first and the new one is created
-// exclusively, so a symbolic link of that name is never written through.
-FILE *createFresh (const char *name, const char *mode)
+// How a stored file was found.
+enum FileState
 {
-    remove (name);
-    int descriptor = open (name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    FILE_OPENED,
+    FILE_ABSENT,
+    FILE_UNREADABLE,    // errno says why
+    FILE_NOT_REGULAR    // a folder or anything else that is not a file
+};
+
+FileState openStoredFile (const char *name, FILE **stream)
+{
+    // Non-blocking, so that a pipe of that name cannot hold the start.
+    int descriptor = open (name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
-        return nullptr;
-    FILE *stream = fdopen (descriptor, mode);
-    if (!stream)
+        return errno == ENOENT ? FILE_ABSENT : FILE_UNREADABLE;
+    struct stat status;
+    FileState state = fstat (descriptor, &status) != 0 ? FILE_UNREADABLE
+                      : !S_ISREG (status.st_mode)      ? FILE_NOT_REGULAR
+                      : (*stream = fdopen (descriptor, "rb")) ? FILE_OPENED
+                                                              : FILE_UNREADABLE;
+    if (state != FILE_OPENED)
+    {
+        int reason = errno;
         close (descriptor);
-    return stream;
+        errno = reason;
+    }
+    return state;
 }
 
-// A write that failed (a full disk) is the same error as a failed creation;
-// the partial file is removed so that it is not read as a damaged one later.
-void finishFile (FILE *stream, const char *name, int errorCode)
+// Renames a damaged file to the first free "<name>.damaged", "<name>.damaged1",
+// ... into `aside`; an existing copy is never replaced.
+bool keepAside (const char *name, char *aside, size_t size)
 {
-    int failed = ferror (stream);
-    if (fclose (stream) != 0)
-        failed = 1;
-    if (failed)
+    for (int copy = 0; copy < MAX_DAMAGED_COPIES; copy++)
     {
-        remove (name);
+        if (copy == 0)
+            snprintf (aside, size, "%s%s", name, DAMAGED_SUFFIX);
+        else
+            snprintf (aside, size, "%s%s%i", name, DAMAGED_SUFFIX, copy);
+        if (renameat2 (AT_FDCWD, name, AT_FDCWD, aside, RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EINVAL || errno == ENOSYS)
+        {
+            // A file system that cannot refuse to replace: look first.
+            struct stat status;
+            if (lstat (aside, &status) == 0)
+                continue;
+            if (rename (name, aside) == 0)
+                return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// What loadStoredFile found; the stream readers give the first three.
+enum StoredFile
+{
+    STORED_READ = SETTINGS_FILE_READ,
+    STORED_EMPTY = SETTINGS_FILE_MISSING,
+    STORED_DAMAGED = SETTINGS_FILE_DAMAGED,
+    STORED_ABSENT,
+    STORED_KEPT_ASIDE,   // it was damaged and now has a new name
+    STORED_LEFT_ALONE    // unreadable, or damaged and could not be moved: never written over
+};
+
+void reportLeftAlone (const char *name, const char *problem, int reason, const char *defaults)
+{
+    fprintf (stderr, "%s %s (%s): using the default %s and leaving the file as it is\n", name, problem,
+             strerror (reason), defaults);
+}
+
+// Reads `name` with `read`. A damaged file is renamed aside; a file that cannot
+// be read, or moved aside, is left alone. Each is said on standard error.
+StoredFile loadStoredFile (const char *name, int (*read) (FILE *stream), const char *defaults)
+{
+    FILE *stream = nullptr;
+    FileState state = openStoredFile (name, &stream);
+    if (state == FILE_ABSENT)
+        return STORED_ABSENT;
+    int result = STORED_DAMAGED;
+    if (state == FILE_OPENED)
+    {
+        result = read (stream);
+        if (ferror (stream))
+            state = FILE_UNREADABLE;
+        int reason = errno;
+        fclose (stream);
+        errno = reason;
+    }
+    if (state == FILE_UNREADABLE)
+    {
+        reportLeftAlone (name, "cannot be read", errno, defaults);
+        return STORED_LEFT_ALONE;
+    }
+    if (result != STORED_DAMAGED)
+        return (StoredFile) result;
+    char aside[FILE_NAME_SIZE];
+    if (!keepAside (name, aside, sizeof aside))
+    {
+        reportLeftAlone (name, "is damaged and cannot be moved aside", errno, defaults);
+        return STORED_LEFT_ALONE;
+    }
+    fprintf (stderr, "%s is damaged: kept aside as %s; using the default %s\n", name, aside, defaults);
+    return STORED_KEPT_ASIDE;
+}
+
+// Writes `name` anew through a temporary file in the same folder, renamed over
+// it only once whole: a failed save leaves the old file as it was.
+void saveStoredFile (const char *name, void (*write) (FILE *stream), int errorCode)
+{
+    char temporary[FILE_NAME_SIZE];
+    snprintf (temporary, sizeof temporary, "%s%s", name, TEMPORARY_SUFFIX);
+    // What an interrupted save left behind; a link is removed, never followed.
+    remove (temporary);
+    FILE *stream = createFreshFile (temporary);
+    if (!stream)
+        exitWithError (errorCode, 0);
+    write (stream);
+    bool failed = fflush (stream) != 0 || ferror (stream) || fsync (fileno (stream)) != 0;
+    if (fclose (stream) != 0)
+        failed = true;
+    if (failed || rename (temporary, name) != 0)
+    {
+        remove (temporary);
         exitWithError (errorCode, 0);
     }
 }
 
-void writeSettingsFile (const char *name, void (*write) (FILE *stream))
+// Whether a save must be skipped because its file was left alone when read.
+bool saveSkipped (bool leftAlone, const char *name)
 {
-    FILE *stream = createFresh (name, "w");
-    if (!stream)
-        exitWithError (ERROR_SAVE_OPTIONS, 0);
-    write (stream);
-    finishFile (stream, name, ERROR_SAVE_OPTIONS);
+    if (leftAlone)
+        fprintf (stderr, "%s not saved: it could not be read, so it is left as it is\n", name);
+    return leftAlone;
 }
 
-int readSettingsFile (const char *name, int (*read) (FILE *stream))
-{
-    FILE *stream = fopen (name, "r");
-    if (!stream)
-        return SETTINGS_FILE_MISSING;
-    int result = read (stream);
-    fclose (stream);
-    return result;
-}
+// Files that were left alone when read, whose saves are skipped.
+bool gOptionsLeftAlone;
+bool gExtrasLeftAlone;
+char gHighScoresLeftAlone[HIGH_SCORE_NAME_SIZE];
 
 void setDefaultRow (HighScoreEntry *entry, uint32_t score)
 {
@@ -229,15 +347,22 @@ void setDefaultExtras ()
 }
 
 // Stored bindings are kept as read: the input code reads one that names no
-// key or button as not held.
+// key or button as not held. Nothing changes unless the file is whole.
 int readOptionsStream (FILE *stream)
 {
-    if (getc (stream) == EOF)
+    char bytes[OPTIONS_FIELD_COUNT * FIELD_SIZE + 1];
+    size_t length;
+    int whole = readFieldText (stream, bytes, OPTIONS_FIELD_COUNT, &length);
+    if (length == 0 && !ferror (stream))
         return SETTINGS_FILE_MISSING;
+    // A file written before the bindings existed holds the first ten fields only.
+    if (whole != OPTIONS_FIELD_COUNT && !(whole == SETTING_OPTION_FIELDS && length == SETTING_OPTION_FIELDS * FIELD_SIZE))
+        return SETTINGS_FILE_DAMAGED;
     int values[OPTIONS_FIELD_COUNT];
-    int count = readFields (stream, values, OPTIONS_FIELD_COUNT);
-    applyFields (OPTION_FIELDS, values, count < SETTING_OPTION_FIELDS ? count : SETTING_OPTION_FIELDS);
-    for (int i = SETTING_OPTION_FIELDS; i < count; i++)
+    if (!decodeFields (bytes, whole, values))
+        return SETTINGS_FILE_MISSING;
+    applyFields (OPTION_FIELDS, values, SETTING_OPTION_FIELDS);
+    for (int i = SETTING_OPTION_FIELDS; i < whole; i++)
     {
         int binding = i - SETTING_OPTION_FIELDS;
         if (binding < CONTROL_COUNT)
@@ -250,11 +375,17 @@ int readOptionsStream (FILE *stream)
 
 int readExtrasStream (FILE *stream)
 {
-    if (getc (stream) == EOF)
+    char bytes[EXTRAS_FIELD_COUNT * FIELD_SIZE + 1];
+    size_t length;
+    int whole = readFieldText (stream, bytes, EXTRAS_FIELD_COUNT, &length);
+    if (length == 0 && !ferror (stream))
         return SETTINGS_FILE_MISSING;
+    if (whole != EXTRAS_FIELD_COUNT)
+        return SETTINGS_FILE_DAMAGED;
     int values[EXTRAS_FIELD_COUNT];
-    int count = readFields (stream, values, EXTRAS_FIELD_COUNT);
-    applyFields (EXTRAS_FIELDS, values, count);
+    if (!decodeFields (bytes, whole, values))
+        return SETTINGS_FILE_MISSING;
+    applyFields (EXTRAS_FIELDS, values, EXTRAS_FIELD_COUNT);
     return SETTINGS_FILE_READ;
 }
 
@@ -276,22 +407,28 @@ void writeExtrasStream (FILE *stream)
 
 int loadOptions ()
 {
-    return readSettingsFile (OPTIONS_FILE_NAME, readOptionsStream);
+    StoredFile found = loadStoredFile (OPTIONS_FILE_NAME, readOptionsStream, "options");
+    gOptionsLeftAlone = found == STORED_LEFT_ALONE;
+    return found == STORED_READ ? SETTINGS_FILE_READ : SETTINGS_FILE_MISSING;
 }
 
 void saveOptions ()
 {
-    writeSettingsFile (OPTIONS_FILE_NAME, writeOptionsStream);
+    if (!saveSkipped (gOptionsLeftAlone, OPTIONS_FILE_NAME))
+        saveStoredFile (OPTIONS_FILE_NAME, writeOptionsStream, ERROR_SAVE_OPTIONS);
 }
 
 int loadExtras ()
 {
-    return readSettingsFile (EXTRAS_FILE_NAME, readExtrasStream);
+    StoredFile found = loadStoredFile (EXTRAS_FILE_NAME, readExtrasStream, "extras");
+    gExtrasLeftAlone = found == STORED_LEFT_ALONE;
+    return found == STORED_READ ? SETTINGS_FILE_READ : SETTINGS_FILE_MISSING;
 }
 
 void saveExtras ()
 {
-    writeSettingsFile (EXTRAS_FILE_NAME, writeExtrasStream);
+    if (!saveSkipped (gExtrasLeftAlone, EXTRAS_FILE_NAME))
+        saveStoredFile (EXTRAS_FILE_NAME, writeExtrasStream, ERROR_SAVE_OPTIONS);
 }
 
 void formatHighScoreFileName (char *out, size_t size)
@@ -312,7 +449,7 @@ void setDefaultHighScores ()
 HighScoreRead readHighScoreStream (FILE *stream)
 {
     if (getc (stream) != HIGH_SCORE_MARK)
-        return HIGH_SCORES_ABSENT;
+        return HIGH_SCORES_NOT_MARKED;
     int keys[HIGH_SCORE_KEYS];
     for (int &key : keys)
         key = getc (stream);
@@ -349,29 +486,23 @@ void loadHighScores ()
 {
     char name[HIGH_SCORE_NAME_SIZE];
     formatHighScoreFileName (name, sizeof name);
-    HighScoreRead result = HIGH_SCORES_ABSENT;
-    FILE *stream = fopen (name, "rb");
-    if (stream)
-    {
-        result = readHighScoreStream (stream);
-        fclose (stream);
-    }
-    if (result == HIGH_SCORES_CUT)
-        exitWithError (ERROR_HIGH_SCORE_FILE_ENDS, 0);
-    if (result == HIGH_SCORES_ABSENT)
-    {
-        setDefaultHighScores ();
+    StoredFile found = loadStoredFile (
+        name, [] (FILE *stream) -> int { return readHighScoreStream (stream) == HIGH_SCORES_READ ? STORED_READ : STORED_DAMAGED; },
+        "high scores");
+    gHighScoresLeftAlone[0] = 0;
+    if (found == STORED_LEFT_ALONE)
+        snprintf (gHighScoresLeftAlone, sizeof gHighScoresLeftAlone, "%s", name);
+    if (found == STORED_READ)
+        return;
+    setDefaultHighScores ();
+    if (found != STORED_LEFT_ALONE)
         saveHighScores ();
-    }
 }
 
 void saveHighScores ()
 {
     char name[HIGH_SCORE_NAME_SIZE];
     formatHighScoreFileName (name, sizeof name);
-    FILE *stream = createFresh (name, "wb");
-    if (!stream)
-        exitWithError (ERROR_CREATE_HIGH_SCORES, 0);
-    writeHighScoreStream (stream);
-    finishFile (stream, name, ERROR_CREATE_HIGH_SCORES);
+    if (!saveSkipped (strcmp (name, gHighScoresLeftAlone) == 0, name))
+        saveStoredFile (name, writeHighScoreStream, ERROR_CREATE_HIGH_SCORES);
 }

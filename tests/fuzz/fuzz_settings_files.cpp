@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
     {
         int result = readOptionsStream (stream);
         fclose (stream);
-        check (result == SETTINGS_FILE_READ || result == SETTINGS_FILE_MISSING);
+        check (result == SETTINGS_FILE_READ || result == SETTINGS_FILE_MISSING || result == SETTINGS_FILE_DAMAGED);
         checkOptions ();
     }
 
@@ -84,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
     {
         int result = readExtrasStream (stream);
         fclose (stream);
-        check (result == SETTINGS_FILE_READ || result == SETTINGS_FILE_MISSING);
+        check (result == SETTINGS_FILE_READ || result == SETTINGS_FILE_MISSING || result == SETTINGS_FILE_DAMAGED);
         checkExtras ();
     }
 

@@ -245,19 +245,6 @@ TEST_F (HighScoreFile, withoutAFileTheDefaultTablesAreSetAndWrittenAtOnce)
     EXPECT_EQ (expected, decodeFile (bytes));
 }
 
-TEST_F (HighScoreFile, aFirstByteOtherThan64GivesTheDefaultsInAFreshFile)
-{
-    std::string bytes = storedFile (sampleScores (), sampleBests (), {1, 2, 3});
-    bytes[0] = 65;
-    mDir.write (FILE_NAME, bytes + "trailing");
-    loadHighScores ();
-    EXPECT_EQ ((Row {"QIV", 4, 1, 1000}), rowsOf (gHighScores, 0, 1)[0]);
-    EXPECT_EQ (repeated (defaultBest, 16), rowsOf (gLevelBests, 0, 16));
-    std::string fresh = mDir.read (FILE_NAME);
-    ASSERT_EQ ((size_t) HIGH_SCORE_FILE_SIZE, fresh.size ());
-    EXPECT_EQ (64, fresh[0]);
-}
-
 TEST_F (HighScoreFile, savedTablesReadBackTheSame)
 {
     std::vector<Row> scores = sampleScores ();
@@ -353,29 +340,14 @@ TEST_F (HighScoreFile, aFileEndingInsideTheLevelBestsGivesDefaultRowsForTheMissi
     }
 }
 
-TEST_F (HighScoreFile, aFileEndingInsideTheFirstTwelveEntriesIsError2)
-{
-    std::string bytes = storedFile (sampleScores (), sampleBests (), {2, 4, 6});
-    for (size_t length : {2, 4, 16, 100, 147})
-    {
-        SCOPED_TRACE (length);
-        mDir.write (FILE_NAME, bytes.substr (0, length));
-        ChildResult result = runInChild ([] { loadHighScores (); });
-        EXPECT_EQ (1, result.exitStatus);
-        EXPECT_EQ (errorText (2, "Sudden end of Highscore file!"), result.errors);
-    }
-}
-
 TEST_F (HighScoreFile, aFileThatCannotBeCreatedIsError25)
 {
-    // A folder that holds something cannot be removed to make room, even by root.
+    // A folder that holds something cannot be replaced, even by root.
     mDir.write (std::string (FILE_NAME) + "/inside", "x");
-    for (void (*use) () : {saveHighScores, loadHighScores})
-    {
-        ChildResult result = runInChild (use);
-        EXPECT_EQ (1, result.exitStatus);
-        EXPECT_EQ (errorText (25, "Unable to create highscore file"), result.errors);
-    }
+    ChildResult result = runInChild (saveHighScores);
+    EXPECT_EQ (1, result.exitStatus);
+    EXPECT_EQ (errorText (25, "Unable to create highscore file"), result.errors);
+    EXPECT_EQ ("x", mDir.read (std::string (FILE_NAME) + "/inside"));
 }
 
 TEST_F (HighScoreFile, aWriteThatFailsIsError25AndLeavesNoPartialFile)

@@ -161,14 +161,11 @@ TEST_F (OptionsFile, savedOptionsReadBackTheSame)
     EXPECT_EQ (saved, optionValues ());
 }
 
-TEST_F (OptionsFile, aMissingEmptyOrUnreadableFileChangesNothingAndReportsThree)
+TEST_F (OptionsFile, aMissingOrEmptyFileChangesNothingAndReportsThree)
 {
     setOptionValues (OTHER_OPTIONS);
     EXPECT_EQ (SETTINGS_FILE_MISSING, loadOptions ());
     mDir.write (OPTIONS_FILE_NAME, "");
-    EXPECT_EQ (SETTINGS_FILE_MISSING, loadOptions ());
-    remove (OPTIONS_FILE_NAME);
-    mkdir (OPTIONS_FILE_NAME, 0755);
     EXPECT_EQ (SETTINGS_FILE_MISSING, loadOptions ());
     EXPECT_EQ (OTHER_OPTIONS, optionValues ());
 }
@@ -247,23 +244,30 @@ TEST_F (OptionsFile, aFileOfTenFieldsLeavesTheBindingsAsTheyWere)
     EXPECT_EQ (expected, optionValues ());
 }
 
-TEST_F (OptionsFile, fieldsCutOffByTheEndOfTheFileKeepTheirValues)
+TEST_F (OptionsFile, onlyTenOrTwentySixWholeFieldsAreRead)
 {
-    // Field n is whole once the file holds 4 n characters.
     const struct
     {
-        int length;
-        int wholeFields;
-    } cases[] = {{1, 0}, {3, 0}, {4, 1}, {22, 5}, {23, 5}, {24, 6}, {41, 10}, {50, 12}, {103, 25}, {104, 26}};
+        size_t length;
+        bool read;
+    } cases[] = {{1, false}, {4, false}, {23, false}, {24, false}, {40, true}, {41, false},
+                 {44, false}, {103, false}, {104, true}, {105, true}};
     for (const auto &c : cases)
     {
         SCOPED_TRACE (c.length);
-        mDir.write (OPTIONS_FILE_NAME, DEFAULT_OPTIONS_TEXT.substr (0, c.length));
+        std::string text = (DEFAULT_OPTIONS_TEXT + "[").substr (0, c.length);
+        mDir.write (OPTIONS_FILE_NAME, text);
+        remove ((std::string (OPTIONS_FILE_NAME) + ".damaged").c_str ());
         setOptionValues (OTHER_OPTIONS);
-        EXPECT_EQ (SETTINGS_FILE_READ, loadOptions ());
-        std::vector<int> expected (DEFAULT_OPTIONS.begin (), DEFAULT_OPTIONS.begin () + c.wholeFields);
-        expected.insert (expected.end (), OTHER_OPTIONS.begin () + c.wholeFields, OTHER_OPTIONS.end ());
+        testing::internal::CaptureStderr ();
+        EXPECT_EQ (c.read ? SETTINGS_FILE_READ : SETTINGS_FILE_MISSING, loadOptions ());
+        testing::internal::GetCapturedStderr ();
+        std::vector<int> expected = OTHER_OPTIONS;
+        if (c.read)
+            std::copy (DEFAULT_OPTIONS.begin (), DEFAULT_OPTIONS.begin () + (c.length == 40 ? 10 : 26),
+                       expected.begin ());
         EXPECT_EQ (expected, optionValues ());
+        EXPECT_EQ (c.read ? text : "", mDir.read (OPTIONS_FILE_NAME));
     }
 }
 
@@ -320,12 +324,15 @@ TEST_F (ExtrasFile, switchesOutsideZeroAndOneTakeTheirDefaults)
     }
 }
 
-TEST_F (ExtrasFile, fieldsCutOffByTheEndOfTheFileKeepTheirValues)
+TEST_F (ExtrasFile, aFileCutInsideItsFourFieldsChangesNothing)
 {
     mDir.write (EXTRAS_FILE_NAME, "[001[001[00");
     setExtrasValues ({0, 0, 1, 0});
-    EXPECT_EQ (SETTINGS_FILE_READ, loadExtras ());
-    EXPECT_EQ ((std::vector<int> {1, 1, 1, 0}), extrasValues ());
+    testing::internal::CaptureStderr ();
+    EXPECT_EQ (SETTINGS_FILE_MISSING, loadExtras ());
+    testing::internal::GetCapturedStderr ();
+    EXPECT_EQ ((std::vector<int> {0, 0, 1, 0}), extrasValues ());
+    EXPECT_EQ ("[001[001[00", mDir.read (std::string (EXTRAS_FILE_NAME) + ".damaged"));
 }
 
 // The two settings savers and the error they share.
@@ -340,7 +347,7 @@ TEST_F (SettingsSaving, aFileThatCannotBeCreatedIsError20)
     for (const auto &saver : SETTINGS_SAVERS)
     {
         SCOPED_TRACE (saver.name);
-        // A folder that holds something cannot be removed to make room, even by root.
+        // A folder that holds something cannot be replaced, even by root.
         mDir.write (std::string (saver.name) + "/inside", "x");
         ChildResult result = runInChild ([&saver] { saver.save (); });
         EXPECT_EQ (1, result.exitStatus);
