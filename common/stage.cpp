@@ -1,10 +1,45 @@
 #include "common/stage.h"
 
-TileLayer gTileLayers[MAX_TILE_LAYERS] = {
-    { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 }, { 0, -1 },
+#include "common/tiles.h"
+
+namespace {
+
+struct InactiveLayers
+{
+    InactiveLayers ()
+    {
+        for (TileLayer &layer : gTileLayers)
+            layer.active = LAYER_INACTIVE;
+    }
 };
+
+}
+
+TileLayer gTileLayers[MAX_TILE_LAYERS];
+static InactiveLayers gInactiveLayers;
+
+LayerOrderEntry gLayerOrder[MAX_TILE_LAYERS];
+int gLayerOrderCount;
 
 int32_t gCycleVars[CYCLE_VARS];
 
 int gTransitionType;
 float gScrollSpeed;
+
+int gInterlude;
+int gSpawnPaused;
+
+int layerCellTileRow (const TileLayer &layer, long long cell)
+{
+    if (!layer.tiles || cell < 0 || cell >= (long long) layer.columns * layer.bufferRows)
+        return NO_MAP_TILE;
+    int row = layer.tiles[cell];
+    return row < MAX_TILE_ROWS ? row : NO_MAP_TILE;
+}
+
+int layerRowTrigger (const TileLayer &layer, long long mapRow)
+{
+    if (!layer.triggers || mapRow < 0 || mapRow >= layer.bufferRows)
+        return 0;
+    return layer.triggers[mapRow];
+}

@@ -1,15 +1,57 @@
-// The stage: its scrolling tile-map layers, scroll speed, transition and
-// alternation state.
+// The stage's scrolling tile-map layers, their depth order, and the stage
+// globals the layers and the event queue read.
 #pragma once
 
 #include <cstdint>
 
 constexpr int MAX_TILE_LAYERS = 8;
+constexpr int LAYER_EFFECT_SLOTS = 4;
+constexpr int LAYER_EFFECT_PARAMS = 8;
+
+constexpr int LAYER_ACTIVE = 1;
+constexpr int LAYER_INACTIVE = -1;        // not loaded, or past its end
+constexpr int LAYER_WRAP_WIDTH = 400;
+constexpr int LAYER_VIEW_HEIGHT = 300;    // visible rows are this / tile size
+
+// A cell or trigger outside a layer's buffers, or a tile character that names
+// no TileDef row (rows above 127).
+constexpr int NO_MAP_TILE = -1;
+
+enum TileLayerEffectType
+{
+    LAYER_EFFECT_NONE = 0,
+    LAYER_EFFECT_ROW_WAVE = 1,
+    LAYER_EFFECT_GROWING_FILL = 3,
+    LAYER_EFFECT_NOISE = 4,
+    LAYER_EFFECT_PULSE = 5,
+};
+
+struct TileLayerEffect
+{
+    int32_t param[LAYER_EFFECT_PARAMS];   // slot 0's param[7] also picks how the layer is composited
+    int32_t type;                         // TileLayerEffectType
+};
 
 struct TileLayer
 {
-    int32_t depth;    // parallax 256 / (256 - depth); also the layer's draw-list key
-    int32_t active;   // 1 loaded and scrolling, -1 not loaded or past its end
+    int32_t depth;         // parallax 256 / (256 - depth); draw-list key; near end of the solid range
+    int32_t active;        // LAYER_ACTIVE, or LAYER_INACTIVE
+    float ySpeed;          // the layer's own speed, pixels per step
+    float yPos;            // position within the current map row, pixels
+    float xPos;            // kept within plus or minus wrapWidth
+    float xSpeed;
+    int32_t depthFar;      // far end of the solid depth range
+    int32_t tileSize;      // tile width and height, pixels
+    int32_t shadowMode;    // 0 shadows on the tiles, 1 none, 2 on the whole layer
+    int32_t columns;
+    int32_t visibleRows;
+    int32_t rows;          // map rows of the file
+    int32_t wrapWidth;
+    int32_t currentRow;    // map row at the bottom of the view; row 0 is the bottom of the stage
+    TileLayerEffect effect[LAYER_EFFECT_SLOTS];
+    int32_t bufferRows;    // map rows both buffers hold: rows + 2 x visibleRows at load
+    uint8_t *triggers;     // one script row per map row; owned
+    uint8_t *tiles;        // one TileDef row per cell, row by row from map row 0; owned
 };
 
 extern TileLayer gTileLayers[MAX_TILE_LAYERS];
@@ -27,3 +69,24 @@ constexpr int CYCLE_VAR_ACT_JUMP_TOGGLE = 5;
 
 extern int gTransitionType;
 extern float gScrollSpeed;
+
+// The TileDef row of a cell (map row x columns + column), or NO_MAP_TILE.
+int layerCellTileRow (const TileLayer &layer, long long cell);
+// The trigger byte of a map row, 0 outside the buffer.
+int layerRowTrigger (const TileLayer &layer, long long mapRow);
+
+// Every layer's (depth, number), sorted by depth each step; terrain walks it
+// and the renderer draws layer n only while n is below gLayerOrderCount.
+struct LayerOrderEntry
+{
+    int32_t depth;
+    int32_t layer;
+};
+
+extern LayerOrderEntry gLayerOrder[MAX_TILE_LAYERS];
+extern int gLayerOrderCount;
+
+// ---- Stage globals read by the layers and the delayed events ----
+
+extern int gInterlude;      // steps left of a mid-stage interlude; while above 0 nothing scrolls or counts down
+extern int gSpawnPaused;    // 1 while the script holds back spawns

@@ -14,6 +14,14 @@
 
 namespace {
 
+TileLayer layerAt (int depth, int active)
+{
+    TileLayer layer {};
+    layer.depth = depth;
+    layer.active = active;
+    return layer;
+}
+
 std::vector<int> idsOf (const DrawListEntry *entries, int count)
 {
     std::vector<int> ids;
@@ -56,6 +64,8 @@ protected:
     void SetUp () override
     {
         ThingWorld::SetUp ();
+        for (TileLayer &layer : gTileLayers)
+            layer = layerAt (0, -1);
         gTdefs[BIASED].drawDepthBias = 5;
         gTdefs[BULLET].enemyBullet = 1;
         gTdefs[ODD_BULLET].enemyBullet = 2;
@@ -93,10 +103,10 @@ TEST_F (DrawList, playerKeyTruncatesTowardZero)
 
 TEST_F (DrawList, activeTileLayersJoinWithTheirDepthLessTwo)
 {
-    gTileLayers[0] = { 40, 1 };
-    gTileLayers[3] = { -100, 1 };
-    gTileLayers[5] = { 7, -1 };
-    gTileLayers[7] = { 0, 0 };   // anything but -1 counts as active
+    gTileLayers[0] = layerAt (40, 1);
+    gTileLayers[3] = layerAt (-100, 1);
+    gTileLayers[5] = layerAt (7, -1);
+    gTileLayers[7] = layerAt (0, 0);   // anything but -1 counts as active
     buildDrawList ();
     EXPECT_EQ (gDrawCount, 7);
     EXPECT_EQ (keyOfId (8000), 38);
@@ -173,7 +183,7 @@ TEST_F (DrawList, depthIsClampedBeforeItBecomesAWholeNumber)
     placeThing (3, PLAIN).z = NAN;
     placeThing (4, PLAIN).z = 3e9f;
     gPlayerZ = -1e20f;
-    gTileLayers[2] = { INT_MIN, 1 };
+    gTileLayers[2] = layerAt (INT_MIN, 1);
     buildDrawList ();
     EXPECT_EQ (keyOfId (1), INT_MAX);
     EXPECT_EQ (keyOfId (2), INT_MIN);
@@ -188,7 +198,7 @@ TEST_F (DrawList, listStopsAt4096EntriesTakingThingsInSlotOrder)
     for (int slot = 0; slot < MAX_THINGS; slot++)
         placeThing (slot, PLAIN).z = 0.0f;
     for (TileLayer &layer : gTileLayers)
-        layer = { 10, 1 };
+        layer = layerAt (10, 1);
     buildDrawList ();
     ASSERT_EQ (gDrawCount, MAX_THINGS);
     EXPECT_TRUE (listHolds (4083));
@@ -204,8 +214,8 @@ TEST_F (DrawList, builtListIsTheModelsSortOfTheEntriesInBuildOrder)
     std::uniform_int_distribution<int> depth (-4, 4);
     std::uniform_int_distribution<int> coin (0, 3);
     gPlayerZ = 0.0f;
-    gTileLayers[1] = { 2, 1 };
-    gTileLayers[4] = { 10, 1 };
+    gTileLayers[1] = layerAt (2, 1);
+    gTileLayers[4] = layerAt (10, 1);
     std::vector<DrawListEntry> expected = { { 8, 6000 }, { -16, 7000 }, { 16, 7001 }, { -8, 7002 },
                                             { 0, 8001 }, { 8, 8004 } };
     for (int slot = 0; slot < 600; slot++)

@@ -1,0 +1,135 @@
+#include "session/delayed_events.h"
+
+#include "common/definitions.h"
+#include "common/delayed_events.h"
+#include "common/script.h"
+#include "common/settings.h"
+#include "common/stage.h"
+#include "common/thing_codes.h"
+#include "common/things.h"
+#include "engine/thing_alloc.h"
+#include "engine/thing_death.h"
+#include "engine/thing_update.h"
+#include "services/saturate.h"
+#include "session/stage_calls.h"
+
+namespace {
+
+constexpr int GAME_MODE_MASSACRE = 3;
+constexpr int FIRST_EXPLOSION_RECORD = 1;
+constexpr int LAST_EXPLOSION_RECORD = MAX_EXP_DEFS - 1;
+// Offset codes that centre the burst on the owner.
+constexpr int OFFSET_CENTRED = 888;
+constexpr int OFFSET_RANDOM = 999;
+// The spawn count word (w10) and depth word (w4) of a spawn row.
+constexpr int SPAWN_COUNT_ARG = 9;
+constexpr int SPAWN_Z_ARG = 3;
+
+int centredOffset (int code)
+{
+    return code == OFFSET_CENTRED || code == OFFSET_RANDOM;
+}
+
+// The act the record's thing type starts with; all zero for a type or act
+// outside its table.
+Act spawnActOf (const ExpDef &def)
+{
+    if (def.thingType < 0 || def.thingType >= MAX_TDEFS)
+        return Act {};
+    int act = gTacts[def.thingType].spawnAct;
+    if (act < 0 || act >= MAX_ACTS)
+        return Act {};
+    return gActs[act];
+}
+
+void fireExplosion (const DelayedEvent &event)
+{
+    int record = event.row - EVENT_EXPLOSION_ROW;
+    if (record < FIRST_EXPLOSION_RECORD || record > LAST_EXPLOSION_RECORD)
+        return;
+    if (event.owner == EVENT_NO_OWNER)
+    {
+        gStageCalls.spawnExplosionThings (event.x, event.y, event.z, record, 0);
+        return;
+    }
+    if (event.owner < 0 || event.owner >= MAX_THINGS)
+        return;
+    const Thing &owner = gThings[event.owner];
+    if (owner.state == STATE_FREE)
+        return;
+
+    const ExpDef &def = gExpDefs[record];
+    Act act = spawnActOf (def);
+    float x = centredOffset (def.offsetX)
+                  ? owner.x + owner.halfWidth - def.areaWidth / 2 - (act.halfWidth + act.offsetX)
+                  : owner.x + def.offsetX;
+    float y = centredOffset (def.offsetY)
+                  ? owner.y + owner.halfHeight - (act.offsetY + act.halfHeight) - def.areaHeight / 2
+                  : owner.y + def.offsetY;
+    float z = owner.z + def.offsetZ;
+    gStageCalls.spawnExplosionThings (saturateToInt (x), saturateToInt (y), saturateToInt (z), record,
+                                      event.owner);
+}
+
+// One copy of a repeated wave: a single thing, whatever the row's copy count.
+void fireWaveCopy (int row)
+{
+    if (row < 0 || row >= MAX_SCRIPT_ROWS)
+        return;
+    ScriptEntry &entry = gScriptEntries[row];
+    int32_t count = entry.args[SPAWN_COUNT_ARG];
+    entry.args[SPAWN_COUNT_ARG] = 0;
+    int slot = gStageCalls.spawnScriptThing (row);
+    if (gGameMode == GAME_MODE_MASSACRE && entry.args[SPAWN_Z_ARG] == 0 && slot > 0 && slot < MAX_THINGS)
+    {
+        Thing &thing = gThings[slot];
+        if (tdefOfThing (thing).bossClass != 0)
+        {
+            thing.hitPoints = thing.hitPoints * 1.3;
+            thing.maxHitPoints = thing.maxHitPoints * 1.3;
+        }
+        else
+        {
+            int copy = gStageCalls.spawnScriptThing (row);
+            if (copy > 0 && copy < MAX_THINGS)
+            {
+                gThings[copy].dy = gThings[copy].dy * 1.125;
+                gThings[copy].deathEvent = 0;
+            }
+        }
+    }
+    entry.args[SPAWN_COUNT_ARG] = count;
+}
+
+}
+
+void updateEvents ()
+{
+    if (gInterlude > 0)
+        return;
+    // Entries queued by an event's row count down in this pass when they lie after it.
+    for (int index = 0; index < MAX_DELAYED_EVENTS; index++)
+    {
+        DelayedEvent &event = gDelayedEvents[index];
+        if (event.delay == EVENT_FREE)
+            continue;
+        event.delay--;
+        if (event.delay > 0)
+            continue;
+
+        if (event.row >= EVENT_EXPLOSION_ROW)
+            fireExplosion (event);
+        else if (event.owner == EVENT_REPEATED_WAVE)
+        {
+            // Held back: due again next step, when its delay of -1 frees it
+            // if spawning is still paused. The rest of the queue waits too.
+            if (gSpawnPaused == 1)
+                return;
+            fireWaveCopy (event.row);
+            event.owner = 0;
+        }
+        else
+            gStageCalls.runScriptRow (event.row);
+        event.delay = EVENT_FREE;
+    }
+}

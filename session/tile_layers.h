@@ -1,0 +1,16 @@
+// Per-step motion of the tile layers: scrolling with row triggers, effect
+// animation, the depth order, and the tile rows' animation chains.
+#pragma once
+
+#include "common/stage.h"
+
+// Moves every active layer, runs the triggers of the rows entering the view,
+// ends layers past their ends, moves the effect slots and rebuilds
+// gLayerOrder. While the interlude runs only the order is emptied.
+void scrollTileLayers ();
+
+// One step of every TileDef row's animation chain.
+void animateTiles ();
+
+// Sorts entries by depth, ascending; equal depths keep their order.
+void sortLayerOrder (LayerOrderEntry *entries, int count);
