@@ -98,6 +98,19 @@ void moveEffect (TileLayerEffect &effect)
     }
 }
 
+// By depth, ascending; equal depths keep their order (the layer numbers').
+void sortLayerOrder (LayerOrderEntry *entries, int count)
+{
+    for (int next = 1; next < count; next++)
+    {
+        LayerOrderEntry entry = entries[next];
+        int at = next;
+        for (; at > 0 && entries[at - 1].depth > entry.depth; at--)
+            entries[at] = entries[at - 1];
+        entries[at] = entry;
+    }
+}
+
 }
 
 void scrollTileLayers ()
@@ -115,18 +128,6 @@ void scrollTileLayers ()
             gLayerOrder[gLayerOrderCount++] = { layer.depth, number };
     }
     sortLayerOrder (gLayerOrder, gLayerOrderCount);
-}
-
-void sortLayerOrder (LayerOrderEntry *entries, int count)
-{
-    for (int next = 1; next < count; next++)
-    {
-        LayerOrderEntry entry = entries[next];
-        int at = next;
-        for (; at > 0 && entries[at - 1].depth > entry.depth; at--)
-            entries[at] = entries[at - 1];
-        entries[at] = entry;
-    }
 }
 
 void animateTiles ()
