@@ -1,24 +1,20 @@
 #include "session/tile_layers.h"
 
-#include <climits>
-
 #include "common/stage.h"
 #include "common/things.h"
 #include "common/tiles.h"
+#include "services/saturate.h"
 #include "session/stage_calls.h"
 
 namespace {
 
 constexpr int PULSE_STEPS_PER_LEVEL = 9;   // the pulse turns at 9 x its bounds
 
+// Rows and effect words can hold anything a script wrote: they saturate
+// instead of overflowing.
 int32_t saturatedAdd (int32_t a, long long b)
 {
-    long long sum = a + b;
-    if (sum > INT32_MAX)
-        return INT32_MAX;
-    if (sum < INT32_MIN)
-        return INT32_MIN;
-    return (int32_t) sum;
+    return saturateToInt ((double) a + (double) b);
 }
 
 // 256 - depth, where a divisor of 0 becomes 1.
