@@ -2,21 +2,17 @@
 
 #include "common/tiles.h"
 
-namespace {
-
-struct InactiveLayers
+static constexpr TileLayer inactiveLayer ()
 {
-    InactiveLayers ()
-    {
-        for (TileLayer &layer : gTileLayers)
-            layer.active = LAYER_INACTIVE;
-    }
-};
-
+    TileLayer layer {};
+    layer.active = LAYER_INACTIVE;
+    return layer;
 }
 
-TileLayer gTileLayers[MAX_TILE_LAYERS];
-static InactiveLayers gInactiveLayers;
+TileLayer gTileLayers[MAX_TILE_LAYERS] = {
+    inactiveLayer (), inactiveLayer (), inactiveLayer (), inactiveLayer (),
+    inactiveLayer (), inactiveLayer (), inactiveLayer (), inactiveLayer (),
+};
 
 LayerOrderEntry gLayerOrder[MAX_TILE_LAYERS];
 int gLayerOrderCount;

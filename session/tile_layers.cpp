@@ -1,24 +1,20 @@
 #include "session/tile_layers.h"
 
-#include <climits>
-
 #include "common/stage.h"
 #include "common/things.h"
 #include "common/tiles.h"
+#include "services/saturate.h"
 #include "session/stage_calls.h"
 
 namespace {
 
 constexpr int PULSE_STEPS_PER_LEVEL = 9;   // the pulse turns at 9 x its bounds
 
+// Rows and effect words can hold anything a script wrote: they saturate
+// instead of overflowing.
 int32_t saturatedAdd (int32_t a, long long b)
 {
-    long long sum = a + b;
-    if (sum > INT32_MAX)
-        return INT32_MAX;
-    if (sum < INT32_MIN)
-        return INT32_MIN;
-    return (int32_t) sum;
+    return saturateToInt ((double) a + (double) b);
 }
 
 // 256 - depth, where a divisor of 0 becomes 1.
@@ -98,6 +94,19 @@ void moveEffect (TileLayerEffect &effect)
     }
 }
 
+// By depth, ascending; equal depths keep their order (the layer numbers').
+void sortLayerOrder (LayerOrderEntry *entries, int count)
+{
+    for (int next = 1; next < count; next++)
+    {
+        LayerOrderEntry entry = entries[next];
+        int at = next;
+        for (; at > 0 && entries[at - 1].depth > entry.depth; at--)
+            entries[at] = entries[at - 1];
+        entries[at] = entry;
+    }
+}
+
 }
 
 void scrollTileLayers ()
@@ -115,18 +124,6 @@ void scrollTileLayers ()
             gLayerOrder[gLayerOrderCount++] = { layer.depth, number };
     }
     sortLayerOrder (gLayerOrder, gLayerOrderCount);
-}
-
-void sortLayerOrder (LayerOrderEntry *entries, int count)
-{
-    for (int next = 1; next < count; next++)
-    {
-        LayerOrderEntry entry = entries[next];
-        int at = next;
-        for (; at > 0 && entries[at - 1].depth > entry.depth; at--)
-            entries[at] = entries[at - 1];
-        entries[at] = entry;
-    }
 }
 
 void animateTiles ()

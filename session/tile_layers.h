@@ -2,8 +2,6 @@
 // animation, the depth order, and the tile rows' animation chains.
 #pragma once
 
-#include "common/stage.h"
-
 // Moves every active layer, runs the triggers of the rows entering the view,
 // ends layers past their ends, moves the effect slots and rebuilds
 // gLayerOrder. While the interlude runs only the order is emptied.
@@ -11,6 +9,3 @@ void scrollTileLayers ();
 
 // One step of every TileDef row's animation chain.
 void animateTiles ();
-
-// Sorts entries by depth, ascending; equal depths keep their order.
-void sortLayerOrder (LayerOrderEntry *entries, int count);

@@ -2,6 +2,7 @@
 // sizes as error 3, damaged and short files, and the first row's trigger.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <random>
 #include <string>
 #include <vector>
@@ -185,6 +186,27 @@ TEST_F (MapLayerTest, sizesOutsideTheirRangesStopWithError3)
             EXPECT_EQ (result.errors, "Ack!  Error 3: Data file Corrupted!\n\n");
         }
     }
+}
+
+// A map whose buffers would pass the largest size the count can show asks
+// for that size and gets error 17 instead of an overflowed, too small buffer.
+TEST_F (MapLayerTest, buffersTooLargeToCountStopWithError17)
+{
+    MapFile map = plainMap (0, 300, 400);
+    std::string bytes = writeMapFile (map) + std::string (INT_MAX / 400 - 1, ' ');
+    int requested = 0;
+    gTileLayers[6].depth = 5;
+    EXPECT_EQ (readMapBytes (6, bytes, &requested), MAP_LAYER_NO_MEMORY);
+    EXPECT_EQ (requested, INT_MAX);
+    EXPECT_EQ (gTileLayers[6].depth, 5);
+    EXPECT_EQ (gTileLayers[6].tiles, nullptr);
+
+    addMap ("level/levelA/levelAmap6.dat", bytes);
+    openArchive ();
+    ChildResult result = runInChild ([] { loadMapLayer (6, "level/levelA/levelAmap6.dat"); });
+    EXPECT_EQ (result.exitStatus, 1);
+    EXPECT_EQ (result.errors,
+               "Ack!  Error 17: Unable to allocate space for map/script data, requested amount was 2147483647 bytes\n\n");
 }
 
 TEST (MapLayerFile, tileCharactersTriggersAndShortFilesReadAsTheRulesSay)

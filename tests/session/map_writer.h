@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "session/map_layers.h"
+
 struct MapFile
 {
     int xSpeed = 0;      // tenths
@@ -63,8 +65,6 @@ inline MapFile plainMap (int rows, int tileSize, int columns = 2)
     map.triggers.assign (rows, 0);
     return map;
 }
-
-#include "session/map_layers.h"
 
 // Reads the bytes into a layer through the stream reader.
 inline MapLayerStatus readMapBytes (int layer, const std::string &bytes, int *requestedBytes = nullptr)

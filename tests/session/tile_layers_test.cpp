@@ -171,6 +171,32 @@ TEST_F (TileLayerTest, aTriggerThatMovesItsLayerCarriesOnFromWhereItLeftIt)
     EXPECT_EQ (layer.currentRow, 26);
 }
 
+// A trigger may load a new map into its own layer (script command 44): the
+// step goes on with the new buffers and sizes.
+TEST_F (TileLayerTest, aTriggerThatReloadsItsLayerCarriesOnWithTheNewMap)
+{
+    MapFile map = plainMap (40, 20);
+    map.triggers[15] = 6;
+    TileLayer &layer = load (0, map);
+    gOnRun = [] (int row) {
+        if (row != 6)
+            return;
+        MapFile small = plainMap (50, 100);
+        small.triggers[4] = 8;
+        ASSERT_EQ (readMapBytes (0, writeMapFile (small)), MAP_LAYER_LOADED);
+    };
+    gScrollSpeed = 100.0f;
+    scrollTileLayers ();
+    // The reload left row 0 at y 0; the crossing then moves on by one row of the new size.
+    EXPECT_EQ (layer.tileSize, 100);
+    EXPECT_EQ (layer.currentRow, 1);
+    EXPECT_FLOAT_EQ (layer.yPos, -100.0f);
+    scrollTileLayers ();
+    scrollTileLayers ();
+    EXPECT_EQ (gRuns, (std::vector<TriggerRun> {{6, 0}, {8, 1}}));
+    EXPECT_EQ (layer.currentRow, 2);
+}
+
 TEST_F (TileLayerTest, scrollingBackRunsNoTriggersAndEndsBelowRowZero)
 {
     MapFile map = plainMap (60, 20);
