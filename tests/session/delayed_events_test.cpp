@@ -12,6 +12,7 @@
 #include "common/script.h"
 #include "common/settings.h"
 #include "common/stage.h"
+#include "common/thing_codes.h"
 #include "common/things.h"
 #include "engine/event_queue.h"
 #include "session/delayed_events.h"
