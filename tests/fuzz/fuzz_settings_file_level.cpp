@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "common/high_scores.h"
+#include "common/run_state.h"
 #include "common/settings.h"
 #include "services/settings_files.h"
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/run_state.h"
 #include "common/pictures.h"
 #include "common/screen.h"
 #include "common/settings.h"

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "common/run_state.h"
 #include "common/settings.h"
 #include "common/tiles.h"
 #include "services/sprite_list.h"
