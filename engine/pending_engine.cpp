@@ -48,14 +48,6 @@ void collideShot (int slot)
         gCollideShotHook (slot);
 }
 
-void (*gTriggerExplosionHook) (int, int);
-
-void triggerExplosion (int source, int explosionRecord)
-{
-    if (gTriggerExplosionHook)
-        gTriggerExplosionHook (source, explosionRecord);
-}
-
 void (*gSpawnShrapnelHook) (int, int, int, int, int);
 
 void spawnShrapnel (int x, int y, int z, int shrapnelRecord, int source)

@@ -1,7 +1,9 @@
 // Engine entry points whose behaviour arrives with later work (firing, moves,
-// links, terrain and collisions, scoring, explosions, circles and shrapnel,
+// links, terrain and collisions, scoring, circles and shrapnel,
 // the level script). Until then they do nothing, so the engine's core runs.
 #pragma once
+
+#include "engine/explosions.h"   // triggerExplosion, for the callers of these
 
 void fireShot (int shooter, int shotRecord);
 void startMove (int slot, int moveRecord);
@@ -9,7 +11,6 @@ void updateThingLink (int slot);
 void checkThingTerrain (int slot);
 void collideThingWithPlayer (int slot);
 void collideShot (int slot);
-void triggerExplosion (int source, int explosionRecord);
 void spawnShrapnel (int x, int y, int z, int shrapnelRecord, int source);
 void attachCircles (int slot, int circleRecord);
 void spawnLinks (int slot, int linkRecord);
@@ -24,7 +25,6 @@ extern void (*gUpdateThingLinkHook) (int slot);
 extern void (*gCheckThingTerrainHook) (int slot);
 extern void (*gCollideThingWithPlayerHook) (int slot);
 extern void (*gCollideShotHook) (int slot);
-extern void (*gTriggerExplosionHook) (int source, int explosionRecord);
 extern void (*gSpawnShrapnelHook) (int x, int y, int z, int shrapnelRecord, int source);
 extern void (*gAttachCirclesHook) (int slot, int circleRecord);
 extern void (*gApplyCancelModeKillHook) (int slot);

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "common/definitions.h"
+#include "common/delayed_events.h"
 #include "common/player.h"
 #include "common/things.h"
+#include "engine/event_queue.h"
 #include "engine/pending_engine.h"
 #include "engine/things.h"
 
@@ -52,7 +54,6 @@ void fillWithEnemies (int first, int last)
 }
 
 int gHookCalls;
-void countHook (int, int) { gHookCalls++; }
 void countRowHook (int) { gHookCalls++; }
 
 class ThingAlloc : public ::testing::Test
@@ -79,7 +80,8 @@ protected:
         gItemTypes[1] = SECOND_ITEM;
         gItemTypes[2] = THIRD_ITEM;
         gBossThing = -1;
-        gTriggerExplosionHook = nullptr;
+        std::memset (gExpDefs, 0, sizeof gExpDefs);
+        clearDelayedEvents ();
         gRunScriptRowHook = nullptr;
         gHookCalls = 0;
     }
@@ -359,10 +361,13 @@ TEST_F (ThingAlloc, evictionRunsNoDeathOrDestroyEffects)
     gTacts[DECORATION].deathExplosion = 4;
     gThings[300].deathEvent = 9;
     gBossThing = 300;
-    gTriggerExplosionHook = countHook;
+    // Either explosion would be queued for the decoration.
+    gExpDefs[3].delay = 1;
+    gExpDefs[4].delay = 1;
     gRunScriptRowHook = countRowHook;
     EXPECT_EQ (allocThing (), 300);
     EXPECT_EQ (gHookCalls, 0);
+    EXPECT_EQ (gDelayedEvents[0].delay, EVENT_FREE);
     EXPECT_EQ (gThings[300].state, 0);
     EXPECT_EQ (gThings[300].type, DECORATION);
 }

@@ -16,14 +16,9 @@
 
 namespace {
 
-std::vector<std::string> gEvents;
+std::vector<std::string> gEventLog;
 std::function<void (int)> gOnScriptRow;
 std::function<void (int, int)> gOnAttachCircles;
-
-void note (const std::string &event)
-{
-    gEvents.push_back (event);
-}
 
 std::string join (std::initializer_list<int> values)
 {
@@ -31,6 +26,35 @@ std::string join (std::initializer_list<int> values)
     for (int value : values)
         text += (text.empty () ? "" : " ") + std::to_string (value);
     return text;
+}
+
+// Explosions come from the fixture's delayed records: each one queued since
+// the last note goes into the log before it, as "explosion source record".
+void noteQueuedExplosions ()
+{
+    logQueuedExplosions ();
+    for (const EngineEvent &event : gEngineEvents)
+        if (event.what == "explosion")
+            gEventLog.push_back ("explosion " + join ({event.slot, event.record}));
+    gEngineEvents.clear ();
+}
+
+void note (const std::string &event)
+{
+    noteQueuedExplosions ();
+    gEventLog.push_back (event);
+}
+
+const std::vector<std::string> &events ()
+{
+    noteQueuedExplosions ();
+    return gEventLog;
+}
+
+void clearEvents ()
+{
+    noteQueuedExplosions ();
+    gEventLog.clear ();
 }
 
 int sampleSlotOf (const SAMPLE *sample)
@@ -49,7 +73,6 @@ int recordSample (const SAMPLE *sample, int, int pan, int, int)
 
 void recordCancel (int slot) { note ("cancel " + join ({slot})); }
 void recordMove (int slot, int move) { note ("move " + join ({slot, move})); }
-void recordExplosion (int slot, int record) { note ("explosion " + join ({slot, record})); }
 
 void recordShrapnel (int x, int y, int z, int record, int slot)
 {
@@ -93,12 +116,11 @@ protected:
         gScrollSpeed = 0.8f;
         gPlayerX = 0.0f;
 
-        gEvents.clear ();
+        clearEvents ();
         gOnScriptRow = nullptr;
         gOnAttachCircles = nullptr;
         gApplyCancelModeKillHook = recordCancel;
         gStartMoveHook = recordMove;
-        gTriggerExplosionHook = recordExplosion;
         gSpawnShrapnelHook = recordShrapnel;
         gAttachCirclesHook = recordCircles;
         gRunScriptRowHook = recordRow;
@@ -116,7 +138,6 @@ protected:
         ThingWorld::TearDown ();
         gApplyCancelModeKillHook = nullptr;
         gStartMoveHook = nullptr;
-        gTriggerExplosionHook = nullptr;
         gSpawnShrapnelHook = nullptr;
         gAttachCirclesHook = nullptr;
         gRunScriptRowHook = nullptr;
@@ -212,7 +233,7 @@ TEST_F (ThingDeath, killRunsEveryDeathEffectInItsOrderAndFreesASlotWithoutDeathA
         "cancel 5", "row 9", "sound 17 140", "circles 5 3", "explosion 5 2", "explosion 5 4",
         "shrapnel 108 62 -3 6 5",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.hitPoints, -999.0f);
     EXPECT_EQ (gThingsChanged, 1);
@@ -236,7 +257,7 @@ TEST_F (ThingDeath, killWithADeathActStartsTheDyingStateThenTheDeathMove)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.fallsWhenDying);
-        gEvents.clear ();
+        clearEvents ();
         gTdefs[ENEMY].fallsWhenDying = c.fallsWhenDying;
         gTdefs[ENEMY].keepShadowWhenDying = c.keepShadow;
         gTacts[ENEMY].deathAct = 30;
@@ -263,7 +284,7 @@ TEST_F (ThingDeath, killWithADeathActStartsTheDyingStateThenTheDeathMove)
         EXPECT_EQ (thing.act, 30);
         EXPECT_EQ (thing.frame, 40);
         std::vector<std::string> expected = {"cancel 5", "explosion 5 2", "move 5 7"};
-        EXPECT_EQ (gEvents, expected);
+        EXPECT_EQ (events (), expected);
     }
 }
 
@@ -282,14 +303,14 @@ TEST_F (ThingDeath, thePanFollowsTheThingsCentreAndIsClampedToTheSampleRange)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.x);
-        gEvents.clear ();
+        clearEvents ();
         clearSoundCooldowns ();
         Thing &thing = placeThing (5, ENEMY);
         thing.x = c.x;
         thing.halfWidth = 8;
         killThing (5);
-        ASSERT_EQ (gEvents.size (), 2u);
-        EXPECT_EQ (gEvents[1], "sound 17 " + std::to_string (c.expectedPan));
+        ASSERT_EQ (events ().size (), 2u);
+        EXPECT_EQ (events ()[1], "sound 17 " + std::to_string (c.expectedPan));
     }
 }
 
@@ -301,7 +322,7 @@ TEST_F (ThingDeath, deathSoundsOutsideTheSampleSlotsAreNotPlayedAndNothingIsWrit
     for (int sound : {500, -3, 128})
     {
         SCOPED_TRACE (sound);
-        gEvents.clear ();
+        clearEvents ();
         clearSoundCooldowns ();
         gTacts[ENEMY].deathSound = sound;
         gTacts[CHILD].deathSound = sound;
@@ -314,7 +335,7 @@ TEST_F (ThingDeath, deathSoundsOutsideTheSampleSlotsAreNotPlayedAndNothingIsWrit
 
         EXPECT_EQ (child.state, -1);   // killed as a child, its death sound silenced by number
         std::vector<std::string> expected = {"cancel 5", "cancel 6"};
-        EXPECT_EQ (gEvents, expected);
+        EXPECT_EQ (events (), expected);
         for (int slot = 0; slot < MAX_SAMPLES; slot++)
             ASSERT_EQ (gSoundCooldowns[slot], 0) << slot;
     }
@@ -375,7 +396,7 @@ TEST_F (ThingDeath, destroyReleasesCirclesAndFiresOnlyTheDestroyExplosion)
     destroyThing (5);
 
     std::vector<std::string> expected = {"explosion 5 5"};
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.hitPoints, 4.0f);
     EXPECT_EQ (gCircles[11].timer, -1);
@@ -403,19 +424,19 @@ TEST_F (ThingDeath, destroyOfAFreeSlotAndKillIfAliveOfADyingOrFreeThingDoNothing
     destroyThing (MAX_THINGS);
     killThing (-7);
 
-    EXPECT_TRUE (gEvents.empty ());
+    EXPECT_TRUE (events ().empty ());
     EXPECT_EQ (dying.state, 1);
     EXPECT_EQ (gThingsChanged, 0);
 
     for (int state : {0, 2, 3})
     {
         SCOPED_TRACE (state);
-        gEvents.clear ();
+        clearEvents ();
         Thing &thing = placeThing (7, ENEMY);
         thing.state = state;
         killThingIfAlive (7);
         std::vector<std::string> expected = {"cancel 7", "explosion 7 2"};
-        EXPECT_EQ (gEvents, expected);
+        EXPECT_EQ (events (), expected);
         EXPECT_EQ (thing.state, -1);
     }
 }
@@ -550,11 +571,11 @@ TEST_F (ThingDeath, deathRowsOutsideTheScriptAreNotRun)
     for (int row : {256, -4, 100000})
     {
         SCOPED_TRACE (row);
-        gEvents.clear ();
+        clearEvents ();
         placeThing (5, ENEMY).deathEvent = row;
         killThing (5);
         std::vector<std::string> expected = {"cancel 5"};
-        EXPECT_EQ (gEvents, expected);
+        EXPECT_EQ (events (), expected);
     }
 }
 
@@ -591,7 +612,7 @@ TEST_F (ThingDeath, aDeathRowThatSpawnsNeverGetsTheDyingThingsSlot)
     EXPECT_EQ (gThings[spawned].hitPoints, 5.0f);
     EXPECT_EQ (gThings[spawned].act, 40);
     std::vector<std::string> expected = {"cancel 1", "row 12", "explosion 1 2"};
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
 }
 
 TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
@@ -608,20 +629,20 @@ TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
     killThing (5);
 
     std::vector<std::string> expected = {"cancel 5", "row 12", "explosion 5 2"};
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
     EXPECT_EQ (gThings[5].state, -1);
 
     // With a death act the thing would live on dying: the destroy the row
     // asked for follows the kill, once.
     gTacts[ENEMY].deathAct = 30;
     gActs[30].length = 8;
-    gEvents.clear ();
+    clearEvents ();
     placeThing (5, ENEMY).deathEvent = 12;
 
     killThing (5);
 
     expected = {"cancel 5", "row 12", "explosion 5 2", "explosion 5 5"};
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
     EXPECT_EQ (gThings[5].state, -1);
     EXPECT_EQ (gThings[5].act, 30);
     EXPECT_EQ (gThingBusy[5], 0);
@@ -655,7 +676,7 @@ TEST_F (ThingDeath, destroyTakesWholeLinkTreesInSlotOrder)
     std::vector<std::string> expected = {
         "explosion 1 5", "explosion 2 6", "explosion 4 6", "explosion 3 6", "explosion 6 6",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
     for (int slot : {1, 2, 3, 4, 6})
         EXPECT_EQ (gThings[slot].state, -1) << slot;
     for (int slot : {7, 8, 9, 10})
@@ -722,7 +743,7 @@ protected:
     int count (const std::string &event)
     {
         int n = 0;
-        for (const std::string &e : gEvents)
+        for (const std::string &e : events ())
             n += e == event;
         return n;
     }
@@ -738,7 +759,7 @@ TEST_F (ParentAndChild, killingTheChildKillsTheParentWhichDoesNotKillTheChildAga
         "cancel 11", "sound 18 128", "explosion 11 3",
         "cancel 10", "sound 17 128", "explosion 10 2",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
     EXPECT_EQ (gThings[10].state, -1);
     EXPECT_EQ (gThings[11].state, -1);
     EXPECT_EQ (gThings[10].hitPoints, -999.0f);
@@ -756,7 +777,7 @@ TEST_F (ParentAndChild, killingTheParentKillsTheChildWhichDoesNotKillTheParentAg
     std::vector<std::string> expected = {
         "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
     EXPECT_EQ (gSoundCooldowns[18], 1);
     EXPECT_EQ (gThings[10].state, -1);
     EXPECT_EQ (gThings[11].state, -1);
@@ -768,7 +789,7 @@ TEST_F (ParentAndChild, mutualKillsWithDeathActsEndWithEachEffectOnce)
     for (int first : {10, 11})
     {
         SCOPED_TRACE (first);
-        gEvents.clear ();
+        clearEvents ();
         clearSoundCooldowns ();
         makePair (1, 0);
         gTacts[ENEMY].deathAct = 30;
@@ -801,7 +822,7 @@ TEST_F (ParentAndChild, aChildOfLinkRoleZeroIsKilledThenDestroyedSilently)
     std::vector<std::string> expected = {
         "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3", "explosion 11 6",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
     EXPECT_EQ (gThings[10].state, 1);
     EXPECT_EQ (gThings[11].state, -1);
     EXPECT_EQ (gThings[11].parent, 10);   // a parent with a death act keeps its children's reference
@@ -857,7 +878,7 @@ TEST_F (ParentAndChild, theChildrenThatGoDependOnLinkModeStateAndRole)
         "explosion 15 7",
         "cancel 17", "explosion 17 4", "explosion 17 7",
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
 }
 
 TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
@@ -879,7 +900,7 @@ TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.birthLink * 10 + c.parentDiesWithChild);
-        gEvents.clear ();
+        clearEvents ();
         makePair (c.parentDiesWithChild, 2);
         gThings[10].birthLink = c.birthLink;
         gThings[10].state = c.parentState;
@@ -887,12 +908,12 @@ TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
         EXPECT_EQ (count ("explosion 10 2"), c.parentKilled);
     }
     // A parent reference outside the table is passed over.
-    gEvents.clear ();
+    clearEvents ();
     clearSoundCooldowns ();
     placeThing (11, CHILD).parent = 5000;
     killThing (11);
     std::vector<std::string> expected = {"cancel 11", "sound 18 128", "explosion 11 3"};
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
 }
 
 // The sample enemies from the packed sample archive: the popcorn craft
@@ -913,7 +934,7 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     ASSERT_EQ (craft.state, 0);
     EXPECT_EQ (craft.act, 41);
     EXPECT_EQ (craft.y, 62.0f);
-    gEvents.clear ();
+    clearEvents ();
 
     killThing (slot);
 
@@ -921,12 +942,24 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     int hw = craft.halfWidth;
     int hh = craft.halfHeight;
     std::vector<std::string> expected = {
-        "cancel 1", "sound 17 " + std::to_string ((int) (hw * 0.25 + 128)), "explosion 1 2",
+        "cancel 1", "sound 17 " + std::to_string ((int) (hw * 0.25 + 128)),
         "shrapnel " + join ({120 + hw, 62 + hh, 0, 2, 1}),
     };
-    EXPECT_EQ (gEvents, expected);
+    EXPECT_EQ (events (), expected);
     EXPECT_EQ (craft.state, 1);
     EXPECT_EQ (craft.act, 30);
+    // Explosion record 2: three explosion things in act 30 within its 12 x 12
+    // area from the craft's corner.
+    for (int burst = 2; burst <= 4; burst++)
+    {
+        const Thing &thing = gThings[burst];
+        EXPECT_EQ (thing.state, 0) << burst;
+        EXPECT_EQ (thing.type, 80) << burst;
+        EXPECT_EQ (thing.act, 30) << burst;
+        EXPECT_TRUE (thing.x >= 120.0f && thing.x < 132.0f) << burst;
+        EXPECT_TRUE (thing.y >= 62.0f && thing.y < 74.0f) << burst;
+    }
+    EXPECT_EQ (gThings[5].state, -1);
 
     // Four frames of four ticks, the last with next act 0.
     for (int step = 1; step < 16; step++)
@@ -937,6 +970,8 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     updateThings ();
     EXPECT_EQ (craft.state, -1);
     EXPECT_EQ (allocThing (), slot);
+    for (int burst = 2; burst <= 4; burst++)
+        EXPECT_EQ (gThings[burst].state, -1) << burst;
 }
 
 }

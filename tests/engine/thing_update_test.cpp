@@ -401,7 +401,7 @@ TEST_F (ThingMotion, aThingWhoseTypeChangedKeepsItsCreationTypesDefinitions)
     EXPECT_EQ (thing.dx, 1.0f);
     destroyThing (2);
     const std::vector<EngineEvent> expected = { { "explosion", 2, 4 } };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (loggedEvents (), expected);
 
     // Without pointers the words read as zero, whatever the type says.
     gTdefs[RETYPED].inert = 1;
@@ -411,9 +411,9 @@ TEST_F (ThingMotion, aThingWhoseTypeChangedKeepsItsCreationTypesDefinitions)
     bare.ddx = 0.5f;
     moveThing (3);
     EXPECT_EQ (bare.dx, 0.5f);
-    gEngineEvents.clear ();
+    clearLoggedEvents ();
     destroyThing (3);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (loggedEvents ().empty ());
     EXPECT_EQ (bare.state, -1);
 }
 
@@ -446,7 +446,7 @@ TEST_F (ThingTimers, theTimersRunInTheirOrder)
     Thing &thing = makeBusyThing (2);
     updateThingTimers (2);
     const std::vector<EngineEvent> expected = { { "move", 2, 9 }, { "fire", 2, 33 }, { "move", 2, 12 } };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (loggedEvents (), expected);
     EXPECT_EQ (thing.hitFlash, 0);
     EXPECT_EQ (thing.act, 21);
     // The fire ceiling comes after the shot: it fired, then stopped for good.
@@ -462,7 +462,7 @@ TEST_F (ThingTimers, aLifetimeThatRunsOutEndsTheTickBeforeTheOtherTimers)
     EXPECT_EQ (thing.hitFlash, 0);
     EXPECT_EQ (thing.act, 20);
     const std::vector<EngineEvent> expected = { { "kill", 2, 0 } };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (loggedEvents (), expected);
 }
 
 TEST_F (ThingTimers, lifetimesOfOne666AndZero)
@@ -498,16 +498,16 @@ TEST_F (ThingTimers, aLifetimeEndsADyingThingByDestroyingIt)
     updateThingTimers (2);
     EXPECT_EQ (dying.state, -1);
     const std::vector<EngineEvent> destroyed = { { "explosion", 2, 4 } };
-    EXPECT_EQ (gEngineEvents, destroyed);
+    EXPECT_EQ (loggedEvents (), destroyed);
 
-    gEngineEvents.clear ();
+    clearLoggedEvents ();
     Thing &alive = makeThing (3);
     alive.lifetime = 1;
     updateThingTimers (3);
     EXPECT_EQ (alive.state, 1);   // killed into its death act
     EXPECT_EQ (alive.act, 2);
     const std::vector<EngineEvent> killed = { { "kill", 3, 0 }, { "explosion", 3, 6 } };
-    EXPECT_EQ (gEngineEvents, killed);
+    EXPECT_EQ (loggedEvents (), killed);
 }
 
 TEST_F (ThingTimers, aFreeThingStopsAfterItsLifetime)
@@ -519,7 +519,7 @@ TEST_F (ThingTimers, aFreeThingStopsAfterItsLifetime)
     EXPECT_EQ (thing.lifetime, 4);
     EXPECT_EQ (thing.actTicks, 2);
     EXPECT_EQ (thing.state, -1);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (loggedEvents ().empty ());
 }
 
 TEST_F (ThingTimers, anActEndsAtItsLengthAndStartsTheNextAct)
@@ -577,11 +577,11 @@ TEST_F (ThingTimers, aNextActOfZeroDestroysTheThingAndEndsTheTick)
     thing.shot = 5;
     updateThingTimers (2);
     EXPECT_EQ (thing.state, 1);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (loggedEvents ().empty ());
     updateThingTimers (2);
     EXPECT_EQ (thing.state, -1);
     const std::vector<EngineEvent> expected = { { "explosion", 2, 4 } };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (loggedEvents (), expected);
 }
 
 TEST_F (ThingTimers, theShooterIsBusyOnlyWhileItFires)
@@ -624,7 +624,7 @@ TEST_F (ThingTimers, aDestroyOfTheShooterByItsOwnShotFollowsTheShot)
     EXPECT_EQ (thing.repeatCount, 3);
     EXPECT_EQ (gThingBusy[2], 0);
     const std::vector<EngineEvent> expected = { { "fire", 2, 8 }, { "explosion", 2, 4 } };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (loggedEvents (), expected);
 }
 
 TEST_F (ThingTimers, repeatsRunDownAndTheLastOneEndsTheCycle)
@@ -647,10 +647,10 @@ TEST_F (ThingTimers, repeatsRunDownAndTheLastOneEndsTheCycle)
         thing.cycleShot = 6;
         thing.speedDrift = 3;
         thing.angleDrift = 1.5f;
-        gEngineEvents.clear ();
+        clearLoggedEvents ();
         updateThingTimers (2);
         const std::vector<EngineEvent> fired = { { "fire", 2, 8 } };
-        EXPECT_EQ (gEngineEvents, fired) << c.repeatCount;
+        EXPECT_EQ (loggedEvents (), fired) << c.repeatCount;
         EXPECT_EQ (thing.repeatCount, c.repeatAfter) << c.repeatCount;
         if (c.cycleEnds)
         {
@@ -703,9 +703,9 @@ TEST_F (ThingTimers, anEndedCyclePausesThenTakesTheChainOrTheCycleShot)
         thing.cyclePause = c.cyclePause;
         thing.chainShot = c.chainShot;
         thing.cycleShot = c.cycleShot;
-        gEngineEvents.clear ();
+        clearLoggedEvents ();
         updateThingTimers (2);
-        EXPECT_TRUE (gEngineEvents.empty ());
+        EXPECT_TRUE (loggedEvents ().empty ());
         EXPECT_EQ (thing.fireTimer, 0);
         EXPECT_EQ (thing.fireDelay, c.fireDelay) << c.cyclePause << " mode " << c.gameMode;
         EXPECT_EQ (thing.shot, c.shot) << c.chainShot << " " << c.cycleShot;
@@ -721,13 +721,13 @@ TEST_F (ThingTimers, aShotIsFiredOnlyWhenTheTimerMeetsTheDelay)
     thing.shot = 8;
     updateThingTimers (2);
     updateThingTimers (2);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (loggedEvents ().empty ());
     updateThingTimers (2);
-    EXPECT_EQ (gEngineEvents.size (), 1u);
+    EXPECT_EQ (loggedEvents ().size (), 1u);
     // Without a reload the timer runs past the delay and never fires again.
     for (int tick = 0; tick < 50; tick++)
         updateThingTimers (2);
-    EXPECT_EQ (gEngineEvents.size (), 1u);
+    EXPECT_EQ (loggedEvents ().size (), 1u);
     thing.fireDelay = 666;
     thing.fireTimer = 665;
     updateThingTimers (2);
@@ -761,10 +761,10 @@ TEST_F (ThingTimers, theMoveTimerStartsTheNextMoveOrStopsCounting)
     thing.moveTimeLimit = 2;
     thing.nextMove = 14;
     updateThingTimers (2);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (loggedEvents ().empty ());
     updateThingTimers (2);
     const std::vector<EngineEvent> expected = { { "move", 2, 14 } };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (loggedEvents (), expected);
 
     thing.moveTimer = 0;
     thing.moveTimeLimit = 1;
@@ -783,7 +783,7 @@ TEST_F (ThingTimers, anInertThingNeverFiresNorEndsAMoveButLivesAndAnimates)
     thing.lifetime = 5;
     updateThingTimers (2);
     const std::vector<EngineEvent> expected = { { "move", 2, 9 } };   // the new act's own move
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (loggedEvents (), expected);
     EXPECT_EQ (thing.act, 21);
     EXPECT_EQ (thing.lifetime, 4);
     EXPECT_EQ (thing.fireTimer, 4);
@@ -827,7 +827,7 @@ TEST_F (ThingWalk, everyLiveThingBelowTheMarkGetsOneTick)
     for (int slot : { 5, 64, 70 })
         EXPECT_EQ (gThings[slot].x, 0.0f) << slot;
     const std::vector<EngineEvent> links = { { "link", 0, 0 }, { "link", 3, 0 }, { "link", 63, 0 } };
-    EXPECT_EQ (gEngineEvents, links);
+    EXPECT_EQ (loggedEvents (), links);
 }
 
 TEST_F (ThingWalk, aMarkAboveTheTableStopsAtItsEnd)
@@ -892,7 +892,7 @@ TEST_F (ThingWalk, aThingItsTimersFreeNeitherMovesNorFollowsItsLink)
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.x, 0.0f);
     const std::vector<EngineEvent> expected = { { "kill", 4, 0 } };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (loggedEvents (), expected);
 }
 
 TEST_F (ThingWalk, aDyingThingStillMovesAndFollowsItsLink)
@@ -906,8 +906,8 @@ TEST_F (ThingWalk, aDyingThingStillMovesAndFollowsItsLink)
     updateThings ();
     EXPECT_EQ (thing.state, 1);
     EXPECT_EQ (thing.x, 3.0f);
-    ASSERT_FALSE (gEngineEvents.empty ());
-    EXPECT_EQ (gEngineEvents.back (), (EngineEvent { "link", 4, 0 }));
+    ASSERT_FALSE (loggedEvents ().empty ());
+    EXPECT_EQ (loggedEvents ().back (), (EngineEvent { "link", 4, 0 }));
 }
 
 TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
@@ -949,9 +949,9 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
         Thing &thing = makeThing (2);
         thing.state = c.state;
         thing.hitPoints = c.hitPoints;
-        gEngineEvents.clear ();
+        clearLoggedEvents ();
         updateThings ();
-        EXPECT_EQ (gEngineEvents, c.events) << "parity " << c.parity << " bullet " << c.enemyBullet << " cull "
+        EXPECT_EQ (loggedEvents (), c.events) << "parity " << c.parity << " bullet " << c.enemyBullet << " cull "
                                             << c.strictCull << " class " << c.collisionClass << " state "
                                             << c.state << " hp " << c.hitPoints;
         thing.state = -1;
@@ -1096,7 +1096,7 @@ TEST_F (SampleMine, theMineGoesOffWithItsExplosion)
 {
     runMine ();
     const std::vector<EngineEvent> expected = { { "kill", 1, 0 }, { "explosion", 1, 2 } };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (loggedEvents (), expected);
 }
 
 TEST_F (SampleMine, twoRunsEndInTheSameWorld)

@@ -1,5 +1,7 @@
 // A clean thing table and definition tables for the update and act tests,
-// with the engine's placeholder calls written into one event log.
+// with the engine's placeholder calls written into one event log. Every
+// explosion record is delayed and attached, so what triggerExplosion did is
+// read back from the delayed-event queue into the same log.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,8 +11,10 @@
 #include <vector>
 
 #include "common/definitions.h"
+#include "common/delayed_events.h"
 #include "common/settings.h"
 #include "common/things.h"
+#include "engine/event_queue.h"
 #include "engine/pending_engine.h"
 #include "engine/things.h"
 
@@ -32,15 +36,57 @@ inline std::ostream &operator<< (std::ostream &out, const EngineEvent &event)
 }
 
 inline std::vector<EngineEvent> gEngineEvents;
+inline int gExplosionsLogged;
 
-inline void logFireShot (int slot, int shot) { gEngineEvents.push_back ({ "fire", slot, shot }); }
-inline void logStartMove (int slot, int move) { gEngineEvents.push_back ({ "move", slot, move }); }
-inline void logLink (int slot) { gEngineEvents.push_back ({ "link", slot, 0 }); }
-inline void logTerrain (int slot) { gEngineEvents.push_back ({ "terrain", slot, 0 }); }
-inline void logCollidePlayer (int slot) { gEngineEvents.push_back ({ "player", slot, 0 }); }
-inline void logCollideShot (int slot) { gEngineEvents.push_back ({ "shot", slot, 0 }); }
-inline void logExplosion (int slot, int record) { gEngineEvents.push_back ({ "explosion", slot, record }); }
-inline void logCancelKill (int slot) { gEngineEvents.push_back ({ "kill", slot, 0 }); }
+// Moves the explosions queued since the last call into the log, as
+// ("explosion", source, record).
+inline void logQueuedExplosions ()
+{
+    while (gExplosionsLogged < MAX_DELAYED_EVENTS && gDelayedEvents[gExplosionsLogged].delay != EVENT_FREE)
+    {
+        const DelayedEvent &event = gDelayedEvents[gExplosionsLogged++];
+        gEngineEvents.push_back ({ "explosion", event.owner, event.row - EVENT_EXPLOSION_ROW });
+    }
+}
+
+inline const std::vector<EngineEvent> &loggedEvents ()
+{
+    logQueuedExplosions ();
+    return gEngineEvents;
+}
+
+inline void clearLoggedEvents ()
+{
+    logQueuedExplosions ();
+    gEngineEvents.clear ();
+}
+
+inline void logEvent (const char *what, int slot, int record)
+{
+    logQueuedExplosions ();
+    gEngineEvents.push_back ({ what, slot, record });
+}
+
+inline void logFireShot (int slot, int shot) { logEvent ("fire", slot, shot); }
+inline void logStartMove (int slot, int move) { logEvent ("move", slot, move); }
+inline void logLink (int slot) { logEvent ("link", slot, 0); }
+inline void logTerrain (int slot) { logEvent ("terrain", slot, 0); }
+inline void logCollidePlayer (int slot) { logEvent ("player", slot, 0); }
+inline void logCollideShot (int slot) { logEvent ("shot", slot, 0); }
+inline void logCancelKill (int slot) { logEvent ("kill", slot, 0); }
+
+// Every record queues itself for its source, one step later.
+inline void delayEveryExplosion ()
+{
+    std::memset (gExpDefs, 0, sizeof gExpDefs);
+    for (int record = 1; record < MAX_EXP_DEFS; record++)
+    {
+        gExpDefs[record].delay = 1;
+        gExpDefs[record].attach = 1;
+    }
+    clearDelayedEvents ();
+    gExplosionsLogged = 0;
+}
 
 class ThingWorld : public ::testing::Test
 {
@@ -80,13 +126,13 @@ protected:
         gGameMode = 0;
         gFrameParity = 0;
         gEngineEvents.clear ();
+        delayEveryExplosion ();
         gFireShotHook = logFireShot;
         gStartMoveHook = logStartMove;
         gUpdateThingLinkHook = nullptr;
         gCheckThingTerrainHook = nullptr;
         gCollideThingWithPlayerHook = nullptr;
         gCollideShotHook = nullptr;
-        gTriggerExplosionHook = logExplosion;
         gSpawnShrapnelHook = nullptr;
         gAttachCirclesHook = nullptr;
         gApplyCancelModeKillHook = logCancelKill;
