@@ -35,7 +35,7 @@ constexpr int ITEM_ATTRACTION_MOVE = 15;
 constexpr int ITEM_ATTRACTION_BOX = 16;
 constexpr int ITEM_MAX_SPEED = 17;      // tenths
 constexpr int ITEM_GRAVITY = 18;        // hundredths
-constexpr float ITEM_FAN_STEP = 0.1f;
+constexpr double ITEM_FAN_STEP = 0.1;   // items fall ever faster, from 0 up to their maximum speed
 
 namespace {
 
@@ -185,8 +185,8 @@ float dropItem (Thing &thing, float fan)
         box /= 2;
     thing.proximityRange = box;
     if (fan >= thing.maxSpeed)
-        return ITEM_FAN_STEP;
-    return fan + 0.1;
+        return (float) ITEM_FAN_STEP;
+    return fan + ITEM_FAN_STEP;
 }
 
 struct BurstThing

@@ -133,6 +133,7 @@ int64_t swayed (int64_t x, int element)
     return x + (alternate (element) ? 16 : -16);
 }
 
+// The x codes; any other value is a position.
 int64_t spawnX (int32_t code, int halfWidth)
 {
     switch (code)
@@ -182,7 +183,8 @@ int64_t spawnX (int32_t code, int halfWidth)
     }
 }
 
-// Code 891 may also set x: the thing then enters from a side.
+// The y codes, any other value being a position; code 891 may also set x:
+// the thing then enters from a side.
 int64_t spawnY (int32_t code, const Act &act, int64_t *x)
 {
     int64_t width = 2 * (int64_t) act.halfWidth;
@@ -217,6 +219,7 @@ int64_t spawnY (int32_t code, const Act &act, int64_t *x)
     }
 }
 
+// The z codes (random ones from cursor A); any other value is a depth.
 int64_t spawnZ (int32_t code)
 {
     switch (code)
