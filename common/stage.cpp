@@ -39,3 +39,9 @@ int layerRowTrigger (const TileLayer &layer, long long mapRow)
         return 0;
     return layer.triggers[mapRow];
 }
+
+int gExplosionExtra;
+int gOverdriveTimer;
+int gEnemiesSpawned;
+int gSpawnCounter = 1;
+uint32_t gFrameCounter;

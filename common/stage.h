@@ -90,3 +90,14 @@ extern int gLayerOrderCount;
 
 extern int gInterlude;      // steps left of a mid-stage interlude; while above 0 nothing scrolls or counts down
 extern int gSpawnPaused;    // 1 while the script holds back spawns
+
+// ---- Stage, run and player state read by the spawners ----
+// (set by the stage start, the session loop and the player; declared here
+// until their owners land)
+
+extern int gExplosionExtra;     // extra explosion things by the Explosions option: -10 to 6
+extern int gOverdriveTimer;     // steps of overdrive left; 0 none
+extern int gEnemiesSpawned;     // the tally's count of enemies spawned this stage
+extern int gSpawnCounter;       // bullets and thinned explosion things made; 1 at a stage start
+extern uint32_t gFrameCounter;  // logic steps since the stage started
+

@@ -105,17 +105,17 @@ TEST_F (ThingActs, anActsMoveStartsOrStopsTheMoveTimer)
     heldAct (13).move = MOVE_STOP_TIMER;
     heldAct (14).move = 0;
     Thing &thing = placeThing (2);
-    gEngineEvents.clear ();
+    engineEvents ().clear ();
     thing.moveTimeLimit = 50;
     startAct (2, 14);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (engineEvents ().empty ());
     EXPECT_EQ (thing.moveTimeLimit, 50);
     startAct (2, 13);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (engineEvents ().empty ());
     EXPECT_EQ (thing.moveTimeLimit, 666);
     startAct (2, 12);
     const std::vector<std::string> expected = { "move 2 31" };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 }
 
 TEST_F (ThingActs, commandOneSetsTheHitPoints)
@@ -179,14 +179,14 @@ TEST_F (ThingActs, aJumpRunsTheWholeActSwitchForItsTarget)
     target.length = 30;
     gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE] = 1;
     Thing &thing = placeThing (2);
-    gEngineEvents.clear ();
+    engineEvents ().clear ();
     startAct (2, 12);
     EXPECT_EQ (thing.act, 1005);
     EXPECT_EQ (thing.actLength, 30);
     EXPECT_EQ (thing.lifetime, 90);
     // The jumping act's own move has started before the jump.
     const std::vector<std::string> expected = { "move 2 40", "move 2 41" };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 }
 
 TEST_F (ThingActs, jumpsToActsOutsideTheTableStayInTheJumpingAct)
@@ -209,24 +209,24 @@ TEST_F (ThingActs, chainsOfJumpsAreFollowedAndCyclesEndAfter1024Jumps)
     commandAct (13, ACT_JUMP, 14).move = 1;
     heldAct (14).move = 1;
     Thing &thing = placeThing (2);
-    gEngineEvents.clear ();
+    engineEvents ().clear ();
     startAct (2, 12);
     EXPECT_EQ (thing.act, 14);
-    EXPECT_EQ (gEngineEvents.size (), 3u);
+    EXPECT_EQ (engineEvents ().size (), 3u);
 
     // 20 <-> 21 for ever in the data; each act entered starts move 1.
     commandAct (20, ACT_JUMP, 21).move = 1;
     commandAct (21, ACT_JUMP, 20).move = 1;
-    gEngineEvents.clear ();
+    engineEvents ().clear ();
     startAct (2, 20);
-    EXPECT_EQ (gEngineEvents.size (), 1025u);   // the first act and 1,024 jumps
+    EXPECT_EQ (engineEvents ().size (), 1025u);   // the first act and 1,024 jumps
     EXPECT_EQ (thing.act, 20);                  // an even number of jumps
 
     // An act that jumps to itself.
     commandAct (30, ACT_JUMP, 30).move = 1;
-    gEngineEvents.clear ();
+    engineEvents ().clear ();
     startAct (2, 30);
-    EXPECT_EQ (gEngineEvents.size (), 1025u);
+    EXPECT_EQ (engineEvents ().size (), 1025u);
     EXPECT_EQ (thing.act, 30);
 }
 
@@ -303,7 +303,7 @@ TEST_F (ThingActs, commandFiveThatFreesAThingInItsTimersEndsItsTick)
     updateThings ();
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.x, 0.0f);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (engineEvents ().empty ());
 }
 
 TEST_F (ThingActs, command666PlacesTheCircles)
@@ -371,9 +371,9 @@ TEST_F (ThingActs, command777EndsTheThingByItsState)
     {
         Thing &thing = placeThing (2);
         thing.state = c.state;
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         startAct (2, 12);
-        EXPECT_EQ (gEngineEvents, c.events) << c.state;
+        EXPECT_EQ (engineEvents (), c.events) << c.state;
         EXPECT_EQ (thing.state, -1) << c.state;
     }
 }
@@ -393,13 +393,13 @@ TEST_F (ThingActs, aDeathActEndingInCommand777EndsTheThingOnceTheKillIsDone)
     for (bool byAct : { true, false })
     {
         Thing &thing = placeThing (2);
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         gThingsChanged = 0;
         if (byAct)
             startAct (2, 12);
         else
             killThing (2);
-        EXPECT_EQ (gEngineEvents, expected) << byAct;
+        EXPECT_EQ (engineEvents (), expected) << byAct;
         EXPECT_EQ (thing.state, -1) << byAct;
         EXPECT_EQ (thing.act, 13) << byAct;
         EXPECT_EQ (thing.hitPoints, -999.0f) << byAct;

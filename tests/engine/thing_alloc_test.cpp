@@ -326,7 +326,7 @@ TEST_F (ThingAlloc, evictionRunsNoDeathOrDestroyEffects)
     gThings[300].deathEvent = 9;
     gBossThing = 300;
     EXPECT_EQ (allocThing (), 300);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (engineEvents ().empty ());
     EXPECT_EQ (gThings[300].state, 0);
     EXPECT_EQ (gThings[300].type, DECORATION);
 }

@@ -61,7 +61,7 @@ TEST_F (ThingDeath, killRunsEveryDeathEffectInItsOrderAndFreesASlotWithoutDeathA
         "cancel 5", "row 9", "sound 17 140", "circles 5 3", "explosion 5 2", "explosion 5 4",
         "shrapnel 108 62 -3 6 5",
     };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.hitPoints, -999.0f);
     EXPECT_EQ (gThingsChanged, 1);
@@ -85,7 +85,7 @@ TEST_F (ThingDeath, killWithADeathActStartsTheDyingStateThenTheDeathMove)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.fallsWhenDying);
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         gTdefs[ENEMY].fallsWhenDying = c.fallsWhenDying;
         gTdefs[ENEMY].keepShadowWhenDying = c.keepShadow;
         gTacts[ENEMY].deathAct = 30;
@@ -112,7 +112,7 @@ TEST_F (ThingDeath, killWithADeathActStartsTheDyingStateThenTheDeathMove)
         EXPECT_EQ (thing.act, 30);
         EXPECT_EQ (thing.frame, 40);
         std::vector<std::string> expected = {"cancel 5", "explosion 5 2", "move 5 7"};
-        EXPECT_EQ (gEngineEvents, expected);
+        EXPECT_EQ (engineEvents (), expected);
     }
 }
 
@@ -131,14 +131,14 @@ TEST_F (ThingDeath, thePanFollowsTheThingsCentreAndIsClampedToTheSampleRange)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.x);
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         clearSoundCooldowns ();
         Thing &thing = placeThing (5, ENEMY);
         thing.x = c.x;
         thing.halfWidth = 8;
         killThing (5);
-        ASSERT_EQ (gEngineEvents.size (), 2u);
-        EXPECT_EQ (gEngineEvents[1], "sound 17 " + std::to_string (c.expectedPan));
+        ASSERT_EQ (engineEvents ().size (), 2u);
+        EXPECT_EQ (engineEvents ()[1], "sound 17 " + std::to_string (c.expectedPan));
     }
 }
 
@@ -150,7 +150,7 @@ TEST_F (ThingDeath, deathSoundsOutsideTheSampleSlotsAreNotPlayedAndNothingIsWrit
     for (int sound : {500, -3, 128})
     {
         SCOPED_TRACE (sound);
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         clearSoundCooldowns ();
         gTacts[ENEMY].deathSound = sound;
         gTacts[CHILD].deathSound = sound;
@@ -163,7 +163,7 @@ TEST_F (ThingDeath, deathSoundsOutsideTheSampleSlotsAreNotPlayedAndNothingIsWrit
 
         EXPECT_EQ (child.state, -1);   // killed as a child, its death sound silenced by number
         std::vector<std::string> expected = {"cancel 5", "cancel 6"};
-        EXPECT_EQ (gEngineEvents, expected);
+        EXPECT_EQ (engineEvents (), expected);
         for (int slot = 0; slot < MAX_SAMPLES; slot++)
             ASSERT_EQ (gSoundCooldowns[slot], 0) << slot;
     }
@@ -224,7 +224,7 @@ TEST_F (ThingDeath, destroyReleasesCirclesAndFiresOnlyTheDestroyExplosion)
     destroyThing (5);
 
     std::vector<std::string> expected = {"explosion 5 5"};
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.hitPoints, 4.0f);
     EXPECT_EQ (gCircles[11].timer, -1);
@@ -252,19 +252,19 @@ TEST_F (ThingDeath, destroyOfAFreeSlotAndKillIfAliveOfADyingOrFreeThingDoNothing
     destroyThing (MAX_THINGS);
     killThing (-7);
 
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (engineEvents ().empty ());
     EXPECT_EQ (dying.state, 1);
     EXPECT_EQ (gThingsChanged, 0);
 
     for (int state : {0, 2, 3})
     {
         SCOPED_TRACE (state);
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         Thing &thing = placeThing (7, ENEMY);
         thing.state = state;
         killThingIfAlive (7);
         std::vector<std::string> expected = {"cancel 7", "explosion 7 2"};
-        EXPECT_EQ (gEngineEvents, expected);
+        EXPECT_EQ (engineEvents (), expected);
         EXPECT_EQ (thing.state, -1);
     }
 }
@@ -399,11 +399,11 @@ TEST_F (ThingDeath, deathRowsOutsideTheScriptAreNotRun)
     for (int row : {256, -4, 100000})
     {
         SCOPED_TRACE (row);
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         placeThing (5, ENEMY).deathEvent = row;
         killThing (5);
         std::vector<std::string> expected = {"cancel 5"};
-        EXPECT_EQ (gEngineEvents, expected);
+        EXPECT_EQ (engineEvents (), expected);
     }
 }
 
@@ -440,7 +440,7 @@ TEST_F (ThingDeath, aDeathRowThatSpawnsNeverGetsTheDyingThingsSlot)
     EXPECT_EQ (gThings[spawned].hitPoints, 5.0f);
     EXPECT_EQ (gThings[spawned].act, 40);
     std::vector<std::string> expected = {"cancel 1", "row 12", "explosion 1 2"};
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 }
 
 TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
@@ -457,20 +457,20 @@ TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
     killThing (5);
 
     std::vector<std::string> expected = {"cancel 5", "row 12", "explosion 5 2"};
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[5].state, -1);
 
     // With a death act the thing lives on dying: the destroy the row asked
     // for is part of the kill, and does nothing.
     gTacts[ENEMY].deathAct = 30;
     gActs[30].length = 8;
-    gEngineEvents.clear ();
+    engineEvents ().clear ();
     placeThing (5, ENEMY).deathEvent = 12;
 
     killThing (5);
 
     expected = {"cancel 5", "row 12", "explosion 5 2"};
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[5].state, 1);
     EXPECT_EQ (gThings[5].act, 30);
     EXPECT_EQ (gThingBusy[5], 0);
@@ -504,7 +504,7 @@ TEST_F (ThingDeath, destroyTakesWholeLinkTreesInSlotOrder)
     std::vector<std::string> expected = {
         "explosion 1 5", "explosion 2 6", "explosion 4 6", "explosion 3 6", "explosion 6 6",
     };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     for (int slot : {1, 2, 3, 4, 6})
         EXPECT_EQ (gThings[slot].state, -1) << slot;
     for (int slot : {7, 8, 9, 10})
@@ -579,7 +579,7 @@ TEST_F (ParentAndChild, killingTheChildKillsTheParentWhichDoesNotKillTheChildAga
         "cancel 11", "sound 18 128", "explosion 11 3",
         "cancel 10", "sound 17 128", "explosion 10 2",
     };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[10].state, -1);
     EXPECT_EQ (gThings[11].state, -1);
     EXPECT_EQ (gThings[10].hitPoints, -999.0f);
@@ -597,7 +597,7 @@ TEST_F (ParentAndChild, killingTheParentKillsTheChildWhichDoesNotKillTheParentAg
     std::vector<std::string> expected = {
         "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
     };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gSoundCooldowns[18], 1);
     EXPECT_EQ (gThings[10].state, -1);
     EXPECT_EQ (gThings[11].state, -1);
@@ -609,7 +609,7 @@ TEST_F (ParentAndChild, mutualKillsWithDeathActsEndWithEachEffectOnce)
     for (int first : {10, 11})
     {
         SCOPED_TRACE (first);
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         clearSoundCooldowns ();
         makePair (1, 0);
         gTacts[ENEMY].deathAct = 30;
@@ -642,7 +642,7 @@ TEST_F (ParentAndChild, aChildOfLinkRoleZeroIsKilledThenDestroyedSilently)
     std::vector<std::string> expected = {
         "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3", "explosion 11 6",
     };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[10].state, 1);
     EXPECT_EQ (gThings[11].state, -1);
     EXPECT_EQ (gThings[11].parent, 10);   // a parent with a death act keeps its children's reference
@@ -698,7 +698,7 @@ TEST_F (ParentAndChild, theChildrenThatGoDependOnLinkModeStateAndRole)
         "explosion 15 7",
         "cancel 17", "explosion 17 4", "explosion 17 7",
     };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 }
 
 TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
@@ -720,7 +720,7 @@ TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.birthLink * 10 + c.parentDiesWithChild);
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         makePair (c.parentDiesWithChild, 2);
         gThings[10].birthLink = c.birthLink;
         gThings[10].state = c.parentState;
@@ -728,12 +728,12 @@ TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
         EXPECT_EQ (countEvents ("explosion 10 2"), c.parentKilled);
     }
     // A parent reference outside the table is passed over.
-    gEngineEvents.clear ();
+    engineEvents ().clear ();
     clearSoundCooldowns ();
     placeThing (11, CHILD).parent = 5000;
     killThing (11);
     std::vector<std::string> expected = {"cancel 11", "sound 18 128", "explosion 11 3"};
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 }
 
 // ---- Kills and destroys asked for while the thing's own code runs ----
@@ -807,7 +807,7 @@ TEST_F (HeldEnding, aKillOrDestroyByTheShootersOwnShotIsCarriedOutOnceTheShotRet
     for (const Case &c : cases)
     {
         SCOPED_TRACE (std::string (c.requests) + " death act " + std::to_string (c.deathAct));
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         Thing &shooter = makeShooter (c.deathAct);
         gShotRequests = c.requests;
         gShooterStateWhileFiring = -2;
@@ -816,7 +816,7 @@ TEST_F (HeldEnding, aKillOrDestroyByTheShootersOwnShotIsCarriedOutOnceTheShotRet
 
         EXPECT_EQ (gShooterStateWhileFiring, c.requests[1] == 'f' ? -1 : 0);
         EXPECT_EQ (shooter.state, c.expectedState);
-        EXPECT_EQ (gEngineEvents, c.expectedEvents);
+        EXPECT_EQ (engineEvents (), c.expectedEvents);
         EXPECT_EQ (gThingBusy[2], 0);
         if (c.expectedState == 1)
         {
@@ -839,7 +839,7 @@ TEST_F (HeldEnding, aShotThatKillsAnotherThingKillsItAtOnce)
 
     EXPECT_EQ (gOtherStateWhileFiring, -1);
     std::vector<std::string> expected = {"fire 2 8", "cancel 3"};
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[2].state, 0);
 }
 
@@ -859,42 +859,27 @@ TEST_F (HeldEnding, aFiringActEndingInCommand777KillsItsShooterAfterTheShot)
 
     EXPECT_EQ (gShooterStateWhileFiring, 0);
     std::vector<std::string> expected = {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"};
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (shooter.state, 1);
     EXPECT_EQ (shooter.act, 30);
     EXPECT_EQ (gThingBusy[2], 0);
 }
 
 // Destroys asked for during a kill's own steps do nothing: the thing still
-// dies into its death act and its destroy explosion never fires.
+// dies into its death act and its destroy explosion never fires (the death
+// row's case is tested with the rows above).
 TEST_F (ParentAndChild, aDestroyThatTheKillsStepsBringAboutDoesNothing)
 {
-    // Its death explosion destroys it.
+    // The cascade: the parent is chained to its child, whose destroy (role 0,
+    // with a death act) would take the parent too.
     makePair (0, 0);
     gTacts[ENEMY].deathAct = 30;
     gActs[30].length = 8;
-    gThings[11].state = -1;
-    gTriggerExplosionObserver = [] (int slot, int record) {
-        logExplosion (slot, record);
-        destroyThing (slot);
-    };
-    killThing (10);
-    std::vector<std::string> expected = {"cancel 10", "sound 17 128", "explosion 10 2"};
-    EXPECT_EQ (gEngineEvents, expected);
-    EXPECT_EQ (gThings[10].state, 1);
-    EXPECT_EQ (gThings[10].act, 30);
-
-    // The cascade: the parent is chained to its child, whose destroy (role 0,
-    // with a death act) would take the parent too.
-    gEngineEvents.clear ();
-    gTriggerExplosionObserver = logExplosion;
-    clearSoundCooldowns ();
-    makePair (0, 0);
     gTacts[CHILD].deathAct = 30;
     gThings[10].chainEnd = 11;
     killThing (10);
-    expected = {"cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3", "explosion 11 6"};
-    EXPECT_EQ (gEngineEvents, expected);
+    std::vector<std::string> expected = {"cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3", "explosion 11 6"};
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[10].state, 1);
     EXPECT_EQ (gThings[10].act, 30);
     EXPECT_EQ (gThings[11].state, -1);
@@ -939,7 +924,7 @@ TEST_F (ThingDeath, aDestroyByTheDeathActOrDeathMoveFollowsTheKill)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.name);
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         gTacts[ENEMY].deathAct = 30;
         gTacts[ENEMY].deathMove = 7;
         gTacts[ENEMY].deathExplosion = 2;
@@ -952,7 +937,7 @@ TEST_F (ThingDeath, aDestroyByTheDeathActOrDeathMoveFollowsTheKill)
         killThing (5);
 
         EXPECT_EQ (thing.state, c.expectedState);
-        EXPECT_EQ (gEngineEvents, c.expectedEvents);
+        EXPECT_EQ (engineEvents (), c.expectedEvents);
         EXPECT_EQ (thing.hitPoints, -999.0f);
         EXPECT_EQ (gCircles[9].timer, -1);
         EXPECT_EQ (gThingBusy[5], 0);
@@ -977,7 +962,7 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     ASSERT_EQ (craft.state, 0);
     EXPECT_EQ (craft.act, 41);
     EXPECT_EQ (craft.y, 62.0f);
-    gEngineEvents.clear ();
+    engineEvents ().clear ();
 
     killThing (slot);
 
@@ -985,12 +970,24 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     int hw = craft.halfWidth;
     int hh = craft.halfHeight;
     std::vector<std::string> expected = {
-        "cancel 1", "sound 17 " + std::to_string ((int) (hw * 0.25 + 128)), "explosion 1 2",
+        "cancel 1", "sound 17 " + std::to_string ((int) (hw * 0.25 + 128)),
         "shrapnel " + join ({120 + hw, 62 + hh, 0, 2, 1}),
     };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (craft.state, 1);
     EXPECT_EQ (craft.act, 30);
+    // Explosion record 2: three explosion things in act 30 within its 12 x 12
+    // area from the craft's corner.
+    for (int burst = 2; burst <= 4; burst++)
+    {
+        const Thing &thing = gThings[burst];
+        EXPECT_EQ (thing.state, 0) << burst;
+        EXPECT_EQ (thing.type, 80) << burst;
+        EXPECT_EQ (thing.act, 30) << burst;
+        EXPECT_TRUE (thing.x >= 120.0f && thing.x < 132.0f) << burst;
+        EXPECT_TRUE (thing.y >= 62.0f && thing.y < 74.0f) << burst;
+    }
+    EXPECT_EQ (gThings[5].state, -1);
 
     // Four frames of four ticks, the last with next act 0.
     for (int step = 1; step < 16; step++)
@@ -1001,6 +998,8 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     updateThings ();
     EXPECT_EQ (craft.state, -1);
     EXPECT_EQ (allocThing (), slot);
+    for (int burst = 2; burst <= 4; burst++)
+        EXPECT_EQ (gThings[burst].state, -1) << burst;
 }
 
 }

@@ -406,7 +406,7 @@ TEST_F (ThingMotion, aThingWhoseTypeChangedKeepsItsCreationTypesDefinitions)
     EXPECT_EQ (thing.dx, 1.0f);
     destroyThing (2);
     const std::vector<std::string> expected = { "explosion 2 4" };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 
     // Without pointers the words read as zero, whatever the type says.
     gTdefs[RETYPED].inert = 1;
@@ -416,9 +416,9 @@ TEST_F (ThingMotion, aThingWhoseTypeChangedKeepsItsCreationTypesDefinitions)
     bare.ddx = 0.5f;
     moveThing (3);
     EXPECT_EQ (bare.dx, 0.5f);
-    gEngineEvents.clear ();
+    engineEvents ().clear ();
     destroyThing (3);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (engineEvents ().empty ());
     EXPECT_EQ (bare.state, -1);
 }
 
@@ -451,7 +451,7 @@ TEST_F (ThingTimers, theTimersRunInTheirOrder)
     Thing &thing = makeBusyThing (2);
     updateThingTimers (2);
     const std::vector<std::string> expected = { "move 2 9", "fire 2 33", "move 2 12" };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (thing.hitFlash, 0);
     EXPECT_EQ (thing.act, 21);
     // The fire ceiling comes after the shot: it fired, then stopped for good.
@@ -467,7 +467,7 @@ TEST_F (ThingTimers, aLifetimeThatRunsOutEndsTheTickBeforeTheOtherTimers)
     EXPECT_EQ (thing.hitFlash, 0);
     EXPECT_EQ (thing.act, 20);
     const std::vector<std::string> expected = { "cancel 2" };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 }
 
 TEST_F (ThingTimers, lifetimesOfOne666AndZero)
@@ -503,16 +503,16 @@ TEST_F (ThingTimers, aLifetimeEndsADyingThingByDestroyingIt)
     updateThingTimers (2);
     EXPECT_EQ (dying.state, -1);
     const std::vector<std::string> destroyed = { "explosion 2 4" };
-    EXPECT_EQ (gEngineEvents, destroyed);
+    EXPECT_EQ (engineEvents (), destroyed);
 
-    gEngineEvents.clear ();
+    engineEvents ().clear ();
     Thing &alive = placeThing (3);
     alive.lifetime = 1;
     updateThingTimers (3);
     EXPECT_EQ (alive.state, 1);   // killed into its death act
     EXPECT_EQ (alive.act, 2);
     const std::vector<std::string> killed = { "cancel 3", "explosion 3 6" };
-    EXPECT_EQ (gEngineEvents, killed);
+    EXPECT_EQ (engineEvents (), killed);
 }
 
 TEST_F (ThingTimers, aFreeThingStopsAfterItsLifetime)
@@ -524,7 +524,7 @@ TEST_F (ThingTimers, aFreeThingStopsAfterItsLifetime)
     EXPECT_EQ (thing.lifetime, 4);
     EXPECT_EQ (thing.actTicks, 2);
     EXPECT_EQ (thing.state, -1);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (engineEvents ().empty ());
 }
 
 TEST_F (ThingTimers, anActEndsAtItsLengthAndStartsTheNextAct)
@@ -582,11 +582,11 @@ TEST_F (ThingTimers, aNextActOfZeroDestroysTheThingAndEndsTheTick)
     thing.shot = 5;
     updateThingTimers (2);
     EXPECT_EQ (thing.state, 1);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (engineEvents ().empty ());
     updateThingTimers (2);
     EXPECT_EQ (thing.state, -1);
     const std::vector<std::string> expected = { "explosion 2 4" };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 }
 
 TEST_F (ThingTimers, theShooterIsBusyOnlyWhileItFires)
@@ -629,7 +629,7 @@ TEST_F (ThingTimers, aDestroyOfTheShooterByItsOwnShotFollowsTheShot)
     EXPECT_EQ (thing.repeatCount, 3);
     EXPECT_EQ (gThingBusy[2], 0);
     const std::vector<std::string> expected = { "fire 2 8", "explosion 2 4" };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 }
 
 TEST_F (ThingTimers, repeatsRunDownAndTheLastOneEndsTheCycle)
@@ -652,10 +652,10 @@ TEST_F (ThingTimers, repeatsRunDownAndTheLastOneEndsTheCycle)
         thing.cycleShot = 6;
         thing.speedDrift = 3;
         thing.angleDrift = 1.5f;
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         updateThingTimers (2);
         const std::vector<std::string> fired = { "fire 2 8" };
-        EXPECT_EQ (gEngineEvents, fired) << c.repeatCount;
+        EXPECT_EQ (engineEvents (), fired) << c.repeatCount;
         EXPECT_EQ (thing.repeatCount, c.repeatAfter) << c.repeatCount;
         if (c.cycleEnds)
         {
@@ -708,9 +708,9 @@ TEST_F (ThingTimers, anEndedCyclePausesThenTakesTheChainOrTheCycleShot)
         thing.cyclePause = c.cyclePause;
         thing.chainShot = c.chainShot;
         thing.cycleShot = c.cycleShot;
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         updateThingTimers (2);
-        EXPECT_TRUE (gEngineEvents.empty ());
+        EXPECT_TRUE (engineEvents ().empty ());
         EXPECT_EQ (thing.fireTimer, 0);
         EXPECT_EQ (thing.fireDelay, c.fireDelay) << c.cyclePause << " mode " << c.gameMode;
         EXPECT_EQ (thing.shot, c.shot) << c.chainShot << " " << c.cycleShot;
@@ -726,13 +726,13 @@ TEST_F (ThingTimers, aShotIsFiredOnlyWhenTheTimerMeetsTheDelay)
     thing.shot = 8;
     updateThingTimers (2);
     updateThingTimers (2);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (engineEvents ().empty ());
     updateThingTimers (2);
-    EXPECT_EQ (gEngineEvents.size (), 1u);
+    EXPECT_EQ (engineEvents ().size (), 1u);
     // Without a reload the timer runs past the delay and never fires again.
     for (int tick = 0; tick < 50; tick++)
         updateThingTimers (2);
-    EXPECT_EQ (gEngineEvents.size (), 1u);
+    EXPECT_EQ (engineEvents ().size (), 1u);
     thing.fireDelay = 666;
     thing.fireTimer = 665;
     updateThingTimers (2);
@@ -766,10 +766,10 @@ TEST_F (ThingTimers, theMoveTimerStartsTheNextMoveOrStopsCounting)
     thing.moveTimeLimit = 2;
     thing.nextMove = 14;
     updateThingTimers (2);
-    EXPECT_TRUE (gEngineEvents.empty ());
+    EXPECT_TRUE (engineEvents ().empty ());
     updateThingTimers (2);
     const std::vector<std::string> expected = { "move 2 14" };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 
     thing.moveTimer = 0;
     thing.moveTimeLimit = 1;
@@ -788,7 +788,7 @@ TEST_F (ThingTimers, anInertThingNeverFiresNorEndsAMoveButLivesAndAnimates)
     thing.lifetime = 5;
     updateThingTimers (2);
     const std::vector<std::string> expected = { "move 2 9" };   // the new act's own move
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (thing.act, 21);
     EXPECT_EQ (thing.lifetime, 4);
     EXPECT_EQ (thing.fireTimer, 4);
@@ -832,7 +832,7 @@ TEST_F (ThingWalk, everyLiveThingBelowTheMarkGetsOneTick)
     for (int slot : { 5, 64, 70 })
         EXPECT_EQ (gThings[slot].x, 0.0f) << slot;
     const std::vector<std::string> links = { "link 0", "link 3", "link 63" };
-    EXPECT_EQ (gEngineEvents, links);
+    EXPECT_EQ (engineEvents (), links);
 }
 
 TEST_F (ThingWalk, aMarkAboveTheTableStopsAtItsEnd)
@@ -897,7 +897,7 @@ TEST_F (ThingWalk, aThingItsTimersFreeNeitherMovesNorFollowsItsLink)
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.x, 0.0f);
     const std::vector<std::string> expected = { "cancel 4" };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 }
 
 TEST_F (ThingWalk, aDyingThingStillMovesAndFollowsItsLink)
@@ -911,8 +911,8 @@ TEST_F (ThingWalk, aDyingThingStillMovesAndFollowsItsLink)
     updateThings ();
     EXPECT_EQ (thing.state, 1);
     EXPECT_EQ (thing.x, 3.0f);
-    ASSERT_FALSE (gEngineEvents.empty ());
-    EXPECT_EQ (gEngineEvents.back (), std::string ("link 4"));
+    ASSERT_FALSE (engineEvents ().empty ());
+    EXPECT_EQ (engineEvents ().back (), std::string ("link 4"));
 }
 
 TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
@@ -954,9 +954,9 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
         Thing &thing = placeThing (2);
         thing.state = c.state;
         thing.hitPoints = c.hitPoints;
-        gEngineEvents.clear ();
+        engineEvents ().clear ();
         updateThings ();
-        EXPECT_EQ (gEngineEvents, c.events) << "parity " << c.parity << " bullet " << c.enemyBullet << " cull "
+        EXPECT_EQ (engineEvents (), c.events) << "parity " << c.parity << " bullet " << c.enemyBullet << " cull "
                                             << c.strictCull << " class " << c.collisionClass << " state "
                                             << c.state << " hp " << c.hitPoints;
         thing.state = -1;
@@ -1085,7 +1085,7 @@ TEST_F (SampleMine, theMineGoesOffWithItsExplosion)
     runMine ();
     // Its death explosion and shrapnel at its centre.
     const std::vector<std::string> expected = { "cancel 1", "explosion 1 2", "shrapnel 120 111 0 2 1" };
-    EXPECT_EQ (gEngineEvents, expected);
+    EXPECT_EQ (engineEvents (), expected);
 }
 
 TEST_F (SampleMine, twoRunsEndInTheSameWorld)

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/definitions.h"
+#include "common/delayed_events.h"
 #include "common/run_state.h"
 #include "common/player.h"
 #include "common/script.h"
@@ -21,6 +22,7 @@
 #include "common/thing_codes.h"
 #include "common/things.h"
 #include "engine/collisions.h"
+#include "engine/event_queue.h"
 #include "engine/explosions.h"
 #include "engine/firing.h"
 #include "engine/link_follow.h"
@@ -36,7 +38,39 @@
 #include "session/level_script.h"
 
 // Each entry is the call's name and its numbers, e.g. "explosion 5 2".
-inline std::vector<std::string> gEngineEvents;
+// Every explosion record is made delayed and attached, so what
+// triggerExplosion did is read back from the delayed-event queue, in order,
+// into the same log.
+inline std::vector<std::string> gEngineEventLog;
+inline int gExplosionsLogged;
+
+inline void logQueuedExplosions ()
+{
+    while (gExplosionsLogged < MAX_DELAYED_EVENTS && gDelayedEvents[gExplosionsLogged].delay != EVENT_FREE)
+    {
+        const DelayedEvent &event = gDelayedEvents[gExplosionsLogged++];
+        gEngineEventLog.push_back ("explosion " + std::to_string (event.owner) + " " +
+                                   std::to_string (event.row - EVENT_EXPLOSION_ROW));
+    }
+}
+
+inline std::vector<std::string> &engineEvents ()
+{
+    logQueuedExplosions ();
+    return gEngineEventLog;
+}
+
+inline void delayEveryExplosion ()
+{
+    std::memset (gExpDefs, 0, sizeof gExpDefs);
+    for (int record = 1; record < MAX_EXP_DEFS; record++)
+    {
+        gExpDefs[record].delay = 1;
+        gExpDefs[record].attach = 1;
+    }
+    clearDelayedEvents ();
+    gExplosionsLogged = 0;
+}
 // Run after the script row or the circle attachment is logged, so a test can
 // give the placeholder an effect.
 inline std::function<void (int)> gOnScriptRow;
@@ -47,7 +81,7 @@ inline void noteEvent (const char *what, std::initializer_list<int> values)
     std::string text = what;
     for (int value : values)
         text += " " + std::to_string (value);
-    gEngineEvents.push_back (text);
+    engineEvents ().push_back (text);
 }
 
 inline void logFireShot (int slot, int shot) { noteEvent ("fire", { slot, shot }); }
@@ -56,7 +90,6 @@ inline void logLink (int slot) { noteEvent ("link", { slot }); }
 inline void logTerrain (int slot) { noteEvent ("terrain", { slot }); }
 inline void logCollidePlayer (int slot) { noteEvent ("player", { slot }); }
 inline void logCollideShot (int slot) { noteEvent ("shot", { slot }); }
-inline void logExplosion (int slot, int record) { noteEvent ("explosion", { slot, record }); }
 inline void logCancelKill (int slot) { noteEvent ("cancel", { slot }); }
 
 inline void logShrapnel (int x, int y, int z, int record, int slot)
@@ -102,7 +135,6 @@ inline void installObservers ()
     gCheckThingTerrainObserver = nullptr;
     gCollideThingWithPlayerObserver = nullptr;
     gCollideShotObserver = nullptr;
-    gTriggerExplosionObserver = logExplosion;
     gSpawnShrapnelObserver = logShrapnel;
     gAttachCirclesObserver = logCircles;
     gApplyCancelModeKillObserver = logCancelKill;
@@ -117,7 +149,6 @@ inline void removeObservers ()
     gCheckThingTerrainObserver = nullptr;
     gCollideThingWithPlayerObserver = nullptr;
     gCollideShotObserver = nullptr;
-    gTriggerExplosionObserver = nullptr;
     gSpawnShrapnelObserver = nullptr;
     gAttachCirclesObserver = nullptr;
     gApplyCancelModeKillObserver = nullptr;
@@ -181,7 +212,7 @@ inline void giveSample (int slot)
 inline int countEvents (const std::string &event)
 {
     int n = 0;
-    for (const std::string &e : gEngineEvents)
+    for (const std::string &e : engineEvents ())
         n += e == event;
     return n;
 }
@@ -248,7 +279,8 @@ public:
         gFrameParity = 0;
         releaseAllSamples ();
         clearSoundCooldowns ();
-        gEngineEvents.clear ();
+        delayEveryExplosion ();
+        engineEvents ().clear ();
         gOnScriptRow = nullptr;
         gOnAttachCircles = nullptr;
         installObservers ();

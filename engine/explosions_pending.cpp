@@ -1,4 +1,0 @@
-// Stand-in until the explosion spawner lands: spawns nothing. Delete with it.
-#include "engine/explosions.h"
-
-void spawnExplosionThings (int, int, int, int, int) {}
