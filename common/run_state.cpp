@@ -12,5 +12,4 @@ int gSingleLevelRun;
 int gBossRush;
 int gGameCompleted;
 int gLives;
-uint32_t gFrameCounter;
 int gStageLevels[STAGE_LIST_SIZE];

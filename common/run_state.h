@@ -1,8 +1,6 @@
 // The run state: the course, the level and menu state, pause, and the demo in progress.
 #pragma once
 
-#include <cstdint>
-
 extern int gCourse;             // 0 "Arcade", 1 "EX"
 extern int gLevelState;
 extern int gMenuRedraw;
@@ -15,7 +13,6 @@ extern int gSingleLevelRun;     // 1: one level from the level select
 extern int gBossRush;           // 1: the boss rush's stage list
 extern int gGameCompleted;      // 1 once the ending has been seen: the menu plays its second tune
 extern int gLives;
-extern uint32_t gFrameCounter;  // logic steps since the stage (or the counting screen) started
 
 constexpr int STAGE_LIST_SIZE = 16;
 extern int gStageLevels[STAGE_LIST_SIZE];

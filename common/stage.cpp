@@ -8,3 +8,4 @@ int32_t gCycleVars[CYCLE_VARS];
 
 int gTransitionType;
 float gScrollSpeed;
+uint32_t gFrameCounter;

@@ -27,3 +27,5 @@ constexpr int CYCLE_VAR_ACT_JUMP_TOGGLE = 5;
 
 extern int gTransitionType;
 extern float gScrollSpeed;
+
+extern uint32_t gFrameCounter;  // logic steps since the stage started

@@ -7,6 +7,7 @@
 #include "common/pictures.h"
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/stage.h"
 #include "common/settings.h"
 #include "common/timing.h"
 #include "frontend/new_game_choosers.h"

@@ -7,6 +7,7 @@
 #include "common/player.h"
 #include "common/run_state.h"
 #include "common/settings.h"
+#include "common/stage.h"
 #include "frontend/return_router.h"
 #include "frontend/screen_loop.h"
 #include "frontend/screen_pictures.h"

@@ -4,6 +4,7 @@
 
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/stage.h"
 #include "common/settings.h"
 #include "services/music.h"
 #include "services/screen_modes.h"

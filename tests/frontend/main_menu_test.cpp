@@ -12,11 +12,15 @@
 #include "common/random_table.h"
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/stage.h"
 #include "common/settings.h"
 #include "common/timing.h"
 #include "frontend/main_menu.h"
 #include "frontend/screen_pictures.h"
+#include "services/input.h"
+#include "services/screen_modes.h"
 #include "tests/frontend/front_end_fixture.h"
+#include "tests/support/memory_screen.h"
 
 namespace {
 
@@ -357,6 +361,57 @@ TEST_F (MainMenuTest, aFrameShowsTheHoveredItemsOutlineBlinkingWithTheStepCount)
         EXPECT_EQ (gBackBuffer->line[148][170], c.hover == 0 ? c.colour : 5);
         EXPECT_EQ (gBackBuffer->line[143][158], 15);
     }
+}
+
+}
+
+namespace {
+
+int gModeRequests;
+int gModeWidth;
+int gF1TurnsLeft;
+
+int recordModeOnMemoryScreen (int card, int w, int h, int vw, int vh)
+{
+    gModeRequests++;
+    gModeWidth = w;
+    return setMemoryScreen (card, w, h, vw, vh);
+}
+
+// F1 stays held for a few turns of the wait.
+void releaseF1Later ()
+{
+    if (--gF1TurnsLeft <= 0)
+        key[KEY_F1] = 0;
+}
+
+TEST_F (MainMenuTest, f1SetsTheDoubleSizeModeAndWaitsTurnsForItsRelease)
+{
+    enter ();
+    int (*oldMode) (int, int, int, int, int) = gSetGfxModeHook;
+    void (*oldTurn) () = gWaitTurnHook;
+    gSetGfxModeHook = recordModeOnMemoryScreen;
+    gWaitTurnHook = releaseF1Later;
+    gModeRequests = 0;
+    gF1TurnsLeft = 3;
+    gScreenMode = 2;
+    pointHotSpotAt (10, 10);
+    key[KEY_F1] = 1;
+    EXPECT_EQ (stepMainMenu (), SCREEN_NONE);
+    EXPECT_EQ (gScreenMode, 0);
+    EXPECT_EQ (gModeRequests, 1);
+    EXPECT_EQ (gModeWidth, 800);
+    EXPECT_EQ (gF1TurnsLeft, 0);
+    EXPECT_EQ (key[KEY_F1], 0);
+    gSetGfxModeHook = oldMode;
+    gWaitTurnHook = oldTurn;
+    gPaletteReady = 0;
+    for (BITMAP **bitmap : {&gBackBuffer2x, &gSidebar2x, &screen})
+        if (*bitmap)
+        {
+            destroy_bitmap (*bitmap);
+            *bitmap = nullptr;
+        }
 }
 
 }

@@ -11,6 +11,7 @@
 #include "common/player.h"
 #include "common/run_state.h"
 #include "common/screen_requests.h"
+#include "common/stage.h"
 #include "common/settings.h"
 #include "frontend/new_game_choosers.h"
 #include "frontend/screen_pictures.h"

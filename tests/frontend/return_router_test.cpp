@@ -9,6 +9,7 @@
 #include "common/pictures.h"
 #include "common/run_state.h"
 #include "common/screen.h"
+#include "common/stage.h"
 #include "common/screen_requests.h"
 #include "frontend/return_router.h"
 #include "services/presenter.h"

@@ -8,6 +8,7 @@
 #include "common/controls.h"
 #include "common/run_state.h"
 #include "common/settings.h"
+#include "common/stage.h"
 #include "common/timing.h"
 #include "frontend/screen_loop.h"
 #include "services/startup.h"
