@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 
+#include <string>
 #include <vector>
 
 #include "common/controls.h"
@@ -150,6 +151,90 @@ TEST_F (NewGameChoosersTest, threeChoicesAreStoredAndEscAfterAChooserReturnsToTh
         EXPECT_EQ (gScreenRequest, c.request);
         EXPECT_EQ (gWeaponSetA, 0);
         EXPECT_EQ (gWeaponSetB, 1);
+    }
+}
+
+}
+
+namespace {
+
+// A font sheet whose row-64 cell of code c is filled with colour c, so the
+// text drawn can be read back from the frame.
+std::string readTextAt (int x, int y, int length)
+{
+    std::string text;
+    for (int k = 0; k < length; k++)
+    {
+        const int colour = getpixel (gBackBuffer, x + 8 * k + 3, y + 3);
+        text += colour ? (char) colour : ' ';
+    }
+    while (!text.empty () && text.back () == ' ')
+        text.pop_back ();
+    return text;
+}
+
+TEST_F (NewGameChoosersTest, theSettingsTextNamesModeSkillAndOnRequestTheCourse)
+{
+    for (int code = 33; code < 128; code++)
+        rectfill (gFontSheet, 8 * (code % 16), 64 + 8 * (code / 16), 8 * (code % 16) + 7, 64 + 8 * (code / 16) + 7,
+                  code);
+    struct Case
+    {
+        int mode, skill, course, withCourse;
+        const char *lines[3];
+    };
+    const Case cases[] = {
+        {0, 3, 0, 1, {"Mode  : Original", "Skill : Medium", "Course: Arcade"}},
+        {1, 6, 1, 1, {"Mode  : Sludge", "Skill : Master", "Course: EX"}},
+        {6, 4, 1, 0, {"Mode  : Doom", "Skill : Advanced", ""}},
+        {3, 5, 0, 2, {"Mode  : Massacre", "Skill : Expert", ""}},
+        {7, 1, 2, 1, {"", "Skill : ...", ""}},
+        {-1, 7, 0, 1, {"", "", "Course: Arcade"}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (testing::Message () << c.mode << " " << c.skill << " " << c.course);
+        clear_to_color (gBackBuffer, 0);
+        gGameMode = c.mode;
+        gSkill = c.skill;
+        gCourse = c.course;
+        drawGameSettingsText (24, 40, c.withCourse);
+        for (int line = 0; line < 3; line++)
+            EXPECT_EQ (readTextAt (24, 40 + 16 * line, 20), c.lines[line]) << line;
+    }
+}
+
+}
+
+namespace {
+
+// The skill strip at (40, 96): the bar from x 94 of the strip, its outline to 154.
+TEST_F (NewGameChoosersTest, theSkillBarGrowsWithTheSkillAndMastersBlinksAtExpertsLength)
+{
+    struct Case
+    {
+        int skill;
+        unsigned counter;
+        int colour;     // inside the bar
+        int lastFill;   // the last column of the fill, in the strip
+    };
+    const Case cases[] = {{3, 0, 41, 130}, {4, 1, 41, 142}, {5, 0, 41, 154}, {6, 1, 15, 154}, {6, 2, 41, 154}};
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (testing::Message () << c.skill << " at " << c.counter);
+        gSkill = c.skill;
+        enterChooser (CHOOSER_SKILL);
+        gFrameCounter = c.counter;
+        drawChooserFrame ();
+        const int y = 96 + 16;
+        EXPECT_EQ (getpixel (gBackBuffer, 40 + 100, y), c.colour);
+        EXPECT_EQ (getpixel (gBackBuffer, 40 + c.lastFill - 1, y), c.colour);
+        if (c.lastFill < 154)
+            EXPECT_EQ (getpixel (gBackBuffer, 40 + c.lastFill + 1, y), 16);
+        EXPECT_EQ (getpixel (gBackBuffer, 40 + 154, y), 15);
+        EXPECT_EQ (getpixel (gBackBuffer, 40 + 120, 96 + 12), 15);
+        // The strip's edge blinks the other way round: 26 on odd steps.
+        EXPECT_EQ (getpixel (gBackBuffer, 40, 96 + 5), c.counter % 2 ? 26 : 30);
     }
 }
 
