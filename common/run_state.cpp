@@ -8,3 +8,8 @@ int gFrameParity;
 int gDemoRecordState;
 int gDemoPlayback;
 int gStageIndex;
+int gSingleLevelRun;
+int gBossRush;
+int gGameCompleted;
+int gLives;
+int gStageLevels[STAGE_LIST_SIZE];

@@ -9,5 +9,12 @@ extern int gFrameParity;
 extern int gDemoRecordState;    // 2: recording into "temp.dmo"
 extern int gDemoPlayback;
 extern int gStageIndex;         // position in the run's stage list (a single-level run: the level)
+extern int gSingleLevelRun;     // 1: one level from the level select
+extern int gBossRush;           // 1: the boss rush's stage list
+extern int gGameCompleted;      // 1 once the ending has been seen: the menu plays its second tune
+extern int gLives;
+
+constexpr int STAGE_LIST_SIZE = 16;
+extern int gStageLevels[STAGE_LIST_SIZE];
 
 constexpr const char *TEMP_DEMO_NAME = "temp.dmo";

@@ -8,7 +8,7 @@
 #include "common/controls.h"
 #include "common/settings.h"
 #include "common/startup_state.h"
-#include "frontend/holding_loop.h"
+#include "frontend/front_end.h"
 #include "services/archive.h"
 #include "services/exit_guards.h"
 #include "services/input.h"

@@ -180,12 +180,12 @@ void loadEverything ()
 void serviceFrontEndFrame ()
 {
     gFrameParity = 0;
-    // The mouse is read as the keyboard here; the screens handle the pointer.
+    // The mouse, and no device at all, are read as the keyboard here (the
+    // screens handle the pointer): else fire held by ENTER would never clear.
     int controlType = gControlType;
-    if (controlType == CONTROL_TYPE_MOUSE)
+    if (controlType == CONTROL_TYPE_MOUSE || controlType == CONTROL_TYPE_NONE)
         gControlType = CONTROL_TYPE_KEYBOARD;
     pollInput ();
-    if (controlType == CONTROL_TYPE_MOUSE)
-        gControlType = controlType;
+    gControlType = controlType;
     takeScreenshot ();
 }

@@ -892,6 +892,118 @@ void makeSidePanels ()
     savePicture (makeCrystalPanel (GOLD, 15), "png/sidebar/sidebar_endgame2.png");
 }
 
+
+// ---- Front-end screens ----
+
+// A dark vertical ramp with a fine dither, never colour 0.
+void fillScreenBackground (BITMAP *picture, int block, int topLevel, int bottomLevel, unsigned salt)
+{
+    for (int y = 0; y < picture->h; y++)
+        for (int x = 0; x < picture->w; x++)
+        {
+            double at = topLevel + (bottomLevel - topLevel) * (double) y / (picture->h - 1);
+            int level = (int) at + ((hashOf (x, y, salt) & 255) < (at - (int) at) * 256 ? 1 : 0);
+            if (((x + y) & 15) == 0 && (hashOf (x / 16, y / 16, salt + 1) & 3) == 0)
+                level++;
+            picture->line[y][x] = (unsigned char) shade (block, level);
+        }
+}
+
+// A raised plate: a lit top edge, a shaded bottom edge and a soft fill.
+void drawPlate (BITMAP *picture, int left, int top, int right, int bottom, int block)
+{
+    for (int y = top; y <= bottom; y++)
+        hline (picture, left, y, right, shade (block, 6 - 3 * (y - top) / (bottom - top + 1)));
+    hline (picture, left, top, right, shade (block, 10));
+    vline (picture, left, top, bottom, shade (block, 8));
+    hline (picture, left, bottom, right, DARK_FILL);
+    vline (picture, right, top, bottom, DARK_FILL);
+}
+
+// Small text with a dark shadow at (x, y).
+void drawLabel (BITMAP *picture, const char *text, int x, int y, int colour)
+{
+    textout_ex (picture, font, text, x + 1, y + 1, DARK_FILL, -1);
+    textout_ex (picture, font, text, x, y, colour, -1);
+}
+
+// A monitor whose screen is colour 0, where the menu lets its static show.
+void drawMonitor (BITMAP *picture, int left, int top, int right, int bottom)
+{
+    drawPlate (picture, left, top, right, bottom, STEEL);
+    rect (picture, left + 2, top + 2, right - 2, bottom - 2, shade (STEEL, 2));
+    rectfill (picture, left + 4, top + 4, right - 4, bottom - 4, 0);
+    for (int k = 0; k < 3; k++)
+        plot (picture, right - 6 - 4 * k, bottom - 1, k == 0 ? shade (GREEN, 12) : shade (STEEL, 9));
+}
+
+// "png/system/menu01.png": the title, the course row and the seven item
+// labels (bands of 21 rows from y 150), two monitors whose colour-0 screens
+// take the static (columns 0 to 64 and 222 to 278, rows 183 to 299).
+BITMAP *makeMainMenu ()
+{
+    BITMAP *picture = newPicture (280, 300);
+    fillScreenBackground (picture, STEEL, 0, 4, 91u);
+    int left, right;
+    drawTitle (picture, "QIV", 2, 10, ICE, 15, 5, &left, &right);
+    drawRails (picture, 26, left, right);
+    drawTitle (picture, "DROSK", 1, 52, GOLD, 15, 6);
+    drawCaption (picture, "A SHOOTER OF THE DEEP SKY", 80, GREY + 5);
+    for (int k = 0; k < 4; k++)
+        hline (picture, 20, 100 + k, 259, k == 1 ? BORDER + 7 : BORDER + 3 - k / 2);
+
+    // The plate under the word the game prints at (234, 122), and the course row.
+    drawPlate (picture, 228, 118, 276, 133, PURPLE);
+    rectfill (picture, 230, 120, 274, 131, DARK_FILL);
+    drawPlate (picture, 28, 134, 166, 152, PURPLE);
+    rectfill (picture, 86, 136, 163, 150, DARK_FILL);
+    drawLabel (picture, "COURSE", 36, 139, shade (PURPLE, 14));
+
+    const char *const items[7] = {"START GAME", "LEVEL SELECT", "EXTRAS", "OPTIONS", "HIGH SCORES", "CREDITS", "QUIT"};
+    for (int item = 0; item < 7; item++)
+    {
+        const int top = 152 + 21 * item;
+        drawPlate (picture, 90, top, 191, top + 14, item == 6 ? CRIMSON : STEEL);
+        const int width = 8 * (int) std::string (items[item]).size ();
+        drawLabel (picture, items[item], 141 - width / 2, top + 4, item == 0 ? shade (ICE, 15) : WHITE);
+    }
+
+    drawMonitor (picture, 2, 186, 66, 297);
+    drawMonitor (picture, 220, 186, 279, 297);
+    return picture;
+}
+
+// "png/system/menu02bg.png": the choosers' background; the three 200 x 24
+// strips go at (40, 64), (40, 96) and (40, 125).
+BITMAP *makeChooserBackground ()
+{
+    BITMAP *picture = newPicture (280, 300);
+    fillScreenBackground (picture, PURPLE, 0, 3, 57u);
+    // A grid floor running to the horizon.
+    const int horizon = 180;
+    for (int y = horizon; y < 300; y++)
+    {
+        const double depth = (double) (y - horizon + 8) / 128.0;
+        if (((int) (40.0 * std::log (depth * 8.0))) % 6 == 0)
+            hline (picture, 0, y, 279, shade (VIOLET, 4 + (y - horizon) / 12));
+    }
+    for (int k = -10; k <= 10; k++)
+        line (picture, 140 + 6 * k, horizon, 140 + 40 * k, 299, shade (VIOLET, 6));
+    for (int x = 0; x < 280; x++)
+        plot (picture, x, horizon, shade (VIOLET, 12));
+
+    drawTitle (picture, "NEW GAME", 1, 16, GOLD, 15, 6);
+    const int stripTops[3] = {64, 96, 125};
+    for (int top : stripTops)
+    {
+        drawPlate (picture, 34, top - 2, 245, top + 25, STEEL);
+        rectfill (picture, 37, top - 1, 242, top + 24, DARK_FILL);
+    }
+    drawCaption (picture, "LEFT / RIGHT: CHANGE", 200, GREY + 6);
+    drawCaption (picture, "FIRE: CONFIRM", 212, GREY + 6);
+    drawCaption (picture, "ESC: BACK TO THE MENU", 224, GREY + 4);
+    return picture;
+}
 }
 
 int main (int argc, char **argv)
@@ -926,5 +1038,7 @@ int main (int argc, char **argv)
     savePicture (makeBanner ("TIME OUT", FIRE, 12, 2), "png/system/timeout.png");
     savePicture (makeBanner ("SELF DESTRUCT", VIOLET, 15, 6), "png/system/sd.png");
     makeSidePanels ();
+    savePicture (makeMainMenu (), "png/system/menu01.png");
+    savePicture (makeChooserBackground (), "png/system/menu02bg.png");
     return 0;
 }

@@ -1,5 +1,5 @@
 // The real program driven by real X key events: it loads the sample archive,
-// runs until ESC, F12 saves what the window shows, and the files it keeps in
+// runs its main menu until ESC, F12 saves what the window shows, and the files it keeps in
 // its folder are as the settings rules say.
 #include <gtest/gtest.h>
 
@@ -104,9 +104,8 @@ Playfield playfieldOf (int width, int height)
     return {width / 2 - 140, height / 2 - 150, 280, 300};
 }
 
-// The holding loop presents a cleared frame; the side panels are drawn
-// beside it.
-void expectClearedPlayfieldWithPanels (BITMAP *shot)
+// The main menu fills the playfield; the side panels are drawn beside it.
+void expectMenuWithPanels (BITMAP *shot)
 {
     const Playfield field = playfieldOf (shot->w, shot->h);
     int playfieldColoured = 0;
@@ -118,36 +117,35 @@ void expectClearedPlayfieldWithPanels (BITMAP *shot)
             if (shot->line[y][x] != 0)
                 (inside ? playfieldColoured : panelsColoured)++;
         }
-    EXPECT_EQ (playfieldColoured, 0);
+    EXPECT_GT (playfieldColoured, 280 * 300 / 2);
     EXPECT_GT (panelsColoured, 0);
 }
 
-// The holding loop's frame: a black playfield with the side panels beside
-// it. Before it the playfield is black only while the window is new, and
-// nothing but the playfield is drawn during loading.
-bool showsHoldingFrame (const std::vector<uint32_t> &window, int width, int height)
+// The main menu's frame: the playfield mostly coloured, the side panels
+// beside it. Nothing but the playfield is drawn during loading.
+bool showsMenuFrame (const std::vector<uint32_t> &window, int width, int height)
 {
     if (window.size () != (size_t) width * height)
         return false;
     const Playfield field = playfieldOf (width, height);
     bool panels = false;
+    long playfieldColoured = 0;
     for (int y = 0; y < height; y++)
         for (int x = 0; x < width; x++)
         {
             const bool inside = x >= field.x && x < field.x + field.w && y >= field.y && y < field.y + field.h;
             const bool black = window[(size_t) y * width + x] == 0;
-            if (inside && !black)
-                return false;
+            playfieldColoured += inside && !black;
             panels |= !inside && !black;
         }
-    return panels;
+    return panels && playfieldColoured > (long) field.w * field.h / 2;
 }
 
-bool waitForHoldingFrame (unsigned long window, int width, int height, RunningGame &game)
+bool waitForMenuFrame (unsigned long window, int width, int height, RunningGame &game)
 {
     for (int turn = 0; turn < SCREENSHOT_WAIT_SECONDS * 20 && game.running (); turn++)
     {
-        if (showsHoldingFrame (captureWindow (window, width, height), width, height))
+        if (showsMenuFrame (captureWindow (window, width, height), width, height))
             return true;
         sleepMilliseconds (50);
     }
@@ -190,7 +188,7 @@ TEST (ProgramWithKeys, f12SavesWhatTheWindowShowsAndEscEndsTheRunCleanly)
         const unsigned long window = game.findWindow (run.width, run.height);
         ASSERT_NE (window, 0u) << "no " << run.width << " x " << run.height << " window: " << game.wait ().errors;
         focusWindow (window);
-        ASSERT_TRUE (waitForHoldingFrame (window, run.width, run.height, game)) << game.quitWithEsc ().errors;
+        ASSERT_TRUE (waitForMenuFrame (window, run.width, run.height, game)) << game.quitWithEsc ().errors;
 
         // While F12 is down the game waits for its release, so the window
         // keeps the frame that was saved.
@@ -234,7 +232,7 @@ TEST (ProgramWithKeys, f12SavesWhatTheWindowShowsAndEscEndsTheRunCleanly)
         if (shot->w == run.width && shot->h == run.height)
         {
             EXPECT_EQ (countDifferences (shot, palette, shown), 0);
-            expectClearedPlayfieldWithPanels (shot);
+            expectMenuWithPanels (shot);
         }
         destroy_bitmap (shot);
     }

@@ -1,0 +1,6 @@
+// The ending and the credits.
+#pragma once
+
+#include "common/screen_requests.h"
+
+ScreenRequest runCredits ();

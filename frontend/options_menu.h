@@ -1,0 +1,6 @@
+// The options screen.
+#pragma once
+
+#include "common/screen_requests.h"
+
+ScreenRequest runOptionsMenu ();

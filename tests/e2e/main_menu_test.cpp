@@ -1,0 +1,160 @@
+// The real program's main menu under the virtual display: the menu picture
+// with its static, the start item through the three choosers and back, and
+// ESC ending the run. What the screen shows is read from F12 screenshots.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <loadpng.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/running_game.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+const int WIDTH = 512;   // "-res 2": the frame at single size in the middle
+const int HEIGHT = 384;
+const int FRAME_X = WIDTH / 2 - 140;
+const int FRAME_Y = HEIGHT / 2 - 150;
+const int KEY_HOLD_MILLISECONDS = 80;
+const int SETTLE_MILLISECONDS = 400;
+const int SCREENSHOT_WAIT_SECONDS = 30;
+
+void startAllegroOnce ()
+{
+    if (!system_driver)
+        ASSERT_EQ (install_allegro (SYSTEM_NONE, &errno, atexit), 0) << allegro_error;
+    set_color_conversion (COLORCONV_NONE);
+}
+
+BITMAP *loadStagedPicture (const char *name)
+{
+    PALETTE palette;
+    return load_png ((std::string (QIV_BUILD_DIR) + "/sample_data/png/system/" + name).c_str (), palette);
+}
+
+// F12 held until its file is there: the game waits for the release, so the
+// screen keeps the frame saved. Returns the screenshot, or null.
+BITMAP *takeScreenshot (const ScratchDir &folder, RunningGame &game, int *number)
+{
+    const std::string name = "qiv" + std::to_string ((*number)++) + ".png";
+    pressKey ("F12");
+    bool saved = false;
+    for (int turn = 0; turn < SCREENSHOT_WAIT_SECONDS * 50 && game.running () && !saved; turn++)
+    {
+        saved = folder.exists (name);
+        if (!saved)
+            sleepMilliseconds (20);
+    }
+    sleepMilliseconds (100);
+    releaseKey ("F12");
+    if (!saved)
+        return nullptr;
+    PALETTE palette;
+    return load_png (folder.file (name).c_str (), palette);
+}
+
+struct Skipped
+{
+    int left, top, right, bottom;
+};
+
+// Frame pixels that differ from the picture, outside the regions the screen
+// draws over and, where `zeroSkipped`, outside the picture's colour-0 pixels.
+int differencesFrom (BITMAP *shot, BITMAP *picture, std::initializer_list<Skipped> skipped, bool zeroSkipped)
+{
+    if (!shot || shot->w != WIDTH || shot->h != HEIGHT)
+        return -1;
+    int count = 0;
+    for (int y = 0; y < 300; y++)
+        for (int x = 0; x < 280; x++)
+        {
+            bool skip = zeroSkipped && picture->line[y][x] == 0;
+            for (const Skipped &s : skipped)
+                skip = skip || (x >= s.left && x <= s.right && y >= s.top && y <= s.bottom);
+            if (!skip)
+                count += shot->line[FRAME_Y + y][FRAME_X + x] != picture->line[y][x];
+        }
+    return count;
+}
+
+// The course row, the items with their outline and the pointer, the edition word.
+const std::initializer_list<Skipped> MENU_DRAWN = {{75, 118, 197, 299}, {228, 116, 279, 135}};
+// The choosers' strips.
+const std::initializer_list<Skipped> CHOOSER_DRAWN = {{40, 64, 239, 87}, {40, 96, 239, 119}, {40, 125, 239, 148}};
+
+int staticPixels (BITMAP *shot, BITMAP *picture)
+{
+    int count = 0;
+    for (int y = 183; y < 300; y++)
+        for (int x = 0; x < 280; x += 2)
+            if ((x <= 64 || x >= 222) && picture->line[y][x] == 0)
+                count += shot->line[FRAME_Y + y][FRAME_X + x] != 0;
+    return count;
+}
+
+TEST (MainMenuOnScreen, theMenuShowsItsPictureTheStartItemPassesTheChoosersAndEscEndsTheRun)
+{
+    startAllegroOnce ();
+    BITMAP *menu = loadStagedPicture ("menu01.png");
+    BITMAP *choosers = loadStagedPicture ("menu02bg.png");
+    ASSERT_NE (menu, nullptr);
+    ASSERT_NE (choosers, nullptr);
+
+    ScratchDir folder;
+    std::filesystem::copy_file (QIV_SAMPLE_ARCHIVE, folder.file ("qivdrosk.dat"));
+    RunningGame game (folder.path (), {"-nosound", "-res", "2"});
+    const unsigned long window = game.findWindow (WIDTH, HEIGHT);
+    ASSERT_NE (window, 0u) << game.wait ().errors;
+    focusWindow (window);
+    int number = 0;
+
+    BITMAP *shot = takeScreenshot (folder, game, &number);
+    ASSERT_NE (shot, nullptr) << game.quitWithEsc ().errors;
+    EXPECT_EQ (differencesFrom (shot, menu, MENU_DRAWN, true), 0);
+    destroy_bitmap (shot);
+    // A later frame has the static in the monitors' colour-0 screens.
+    sleepMilliseconds (SETTLE_MILLISECONDS);
+    shot = takeScreenshot (folder, game, &number);
+    ASSERT_NE (shot, nullptr);
+    EXPECT_GT (staticPixels (shot, menu), 500);
+    destroy_bitmap (shot);
+
+    // Up to the course row, Left for Arcade, Down to the start item, fire.
+    for (const char *name : {"Up", "Left", "Down", "Return"})
+    {
+        holdKey (name, KEY_HOLD_MILLISECONDS);
+        sleepMilliseconds (SETTLE_MILLISECONDS);
+    }
+    shot = takeScreenshot (folder, game, &number);
+    ASSERT_NE (shot, nullptr);
+    EXPECT_EQ (differencesFrom (shot, choosers, CHOOSER_DRAWN, false), 0);
+    destroy_bitmap (shot);
+
+    // Three fires confirm speed, skill and mode; the game (still to come)
+    // leads back to the menu.
+    for (int choice = 0; choice < 3; choice++)
+    {
+        holdKey ("Return", KEY_HOLD_MILLISECONDS);
+        sleepMilliseconds (SETTLE_MILLISECONDS);
+    }
+    shot = takeScreenshot (folder, game, &number);
+    ASSERT_NE (shot, nullptr);
+    EXPECT_EQ (differencesFrom (shot, menu, MENU_DRAWN, true), 0);
+    destroy_bitmap (shot);
+
+    holdKey ("Escape", KEY_HOLD_MILLISECONDS);
+    const ChildResult result = game.wait ();
+    EXPECT_EQ (result.signal, 0);
+    EXPECT_EQ (result.exitStatus, 0) << result.errors;
+    EXPECT_EQ (result.errors, "");
+    EXPECT_FALSE (folder.exists ("qiv.tmp"));
+    destroy_bitmap (menu);
+    destroy_bitmap (choosers);
+}
+
+}

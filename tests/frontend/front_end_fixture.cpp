@@ -1,0 +1,164 @@
+#include "tests/frontend/front_end_fixture.h"
+
+#include <random>
+
+#include "common/controls.h"
+#include "common/pictures.h"
+#include "common/run_state.h"
+#include "common/screen.h"
+#include "common/settings.h"
+#include "common/startup_state.h"
+#include "common/timing.h"
+#include "frontend/main_menu.h"
+#include "frontend/screen_pictures.h"
+#include "frontend/screen_loop.h"
+#include "services/archive.h"
+#include "services/input.h"
+#include "services/ticks.h"
+#include "tests/support/pictures.h"
+
+std::function<void (int)> FrontEndTest::sIdleScript;
+int FrontEndTest::sIdleTurns;
+int FrontEndTest::sPlacedX;
+int FrontEndTest::sPlacedY;
+int FrontEndTest::sPlacements;
+
+namespace {
+
+void noTimer (void (*) (), long)
+{
+}
+
+// Every wait ends at its first turn: whatever was held is let go.
+void releaseAtTurn ()
+{
+    for (int code = 0; code < KEY_MAX; code++)
+        key[code] = 0;
+    mouse_b = 0;
+}
+
+void scriptedIdle ()
+{
+    gTimerTicks = gTimerTicks + 1;
+    if (FrontEndTest::sIdleScript)
+        FrontEndTest::sIdleScript (FrontEndTest::sIdleTurns);
+    FrontEndTest::sIdleTurns++;
+}
+
+void recordPlacement (int x, int y)
+{
+    FrontEndTest::sPlacedX = x;
+    FrontEndTest::sPlacedY = y;
+    FrontEndTest::sPlacements++;
+    mouse_x = x;
+    mouse_y = y;
+}
+
+}
+
+BITMAP *makeMenuTestPicture (unsigned seed)
+{
+    BITMAP *picture = create_bitmap_ex (8, 280, 300);
+    std::mt19937 rng (seed);
+    fillNoise (picture, rng, 25);
+    return picture;
+}
+
+FrontEndTest::FrontEndTest () : mHere (mScratch.path ())
+{
+    mOldIdle = gFrontEndIdleHook;
+    mOldTurn = gWaitTurnHook;
+    mOldTimer = gInstallTimerHook;
+    mOldPosition = gPositionMouseHook;
+    mOldColourMap = color_map;
+    for (int slot = 0; slot < MAX_PICTURES; slot++)
+    {
+        mOldPictures[slot] = gPictures[slot];
+        gPictures[slot] = nullptr;
+    }
+    gFrontEndIdleHook = scriptedIdle;
+    gWaitTurnHook = releaseAtTurn;
+    gInstallTimerHook = noTimer;
+    gPositionMouseHook = recordPlacement;
+    sIdleScript = nullptr;
+    sIdleTurns = 0;
+    sPlacements = 0;
+    sPlacedX = sPlacedY = 0;
+
+    openMainDataFile (QIV_SAMPLE_ARCHIVE);
+    gBackBuffer = create_bitmap_ex (8, 280, 300);
+    gLayerTemp = create_bitmap_ex (8, 280, 300);
+    gSidebar = create_bitmap_ex (8, 60, 300);
+    gFontSheet = create_bitmap_ex (8, 128, 256);
+    gCursorImage = create_bitmap_ex (8, 32, 32);
+    clear_to_color (gBackBuffer, 0);
+    clear_to_color (gLayerTemp, 0);
+    clear_to_color (gFontSheet, 0);
+    clear_to_color (gCursorImage, 0);
+    gPictures[MENU_PICTURE_SLOT] = makeMenuTestPicture (19);
+    color_map = &gTransMap128;
+
+    gSoundDisabled = 1;
+    gMusicDisabled = 1;
+    gControlType = CONTROL_TYPE_KEYBOARD;
+    for (int control = 0; control < CONTROL_COUNT; control++)
+        gKeyBindings[control] = DEFAULT_KEY_BINDINGS[control];
+    gScreenOffsetX = 60;
+    gScreenOffsetY = 0;
+    gFps = 60;
+    gSkill = 3;
+    gGameMode = 0;
+    gCourse = 0;
+    gShipSpeed = 0;
+    gLevelState = 0;
+    gDemoPlayback = 0;
+    gSingleLevelRun = 0;
+    gBossRush = 0;
+    gMenuCursor = 0;
+    gMenuPointerX = 0;
+    gMenuPointerY = 0;
+    releaseEverything ();
+    mouse_x = 0;
+    mouse_y = 0;
+    gTimerTicks = 0;
+    gDrawPending = 0;
+}
+
+FrontEndTest::~FrontEndTest ()
+{
+    releaseEverything ();
+    gTimerTicks = 0;
+    gDrawPending = 0;
+    gFrontEndIdleHook = mOldIdle;
+    gWaitTurnHook = mOldTurn;
+    gInstallTimerHook = mOldTimer;
+    gPositionMouseHook = mOldPosition;
+    color_map = mOldColourMap;
+    for (int slot = 0; slot < MAX_PICTURES; slot++)
+    {
+        if (gPictures[slot])
+            destroy_bitmap (gPictures[slot]);
+        gPictures[slot] = mOldPictures[slot];
+    }
+    for (BITMAP **bitmap : {&gBackBuffer, &gLayerTemp, &gSidebar, &gFontSheet, &gCursorImage})
+    {
+        destroy_bitmap (*bitmap);
+        *bitmap = nullptr;
+    }
+    closeMainDataFile ();
+    closePatchDataFile ();
+    gSoundDisabled = 0;
+    gMusicDisabled = 0;
+    gScreenOffsetX = 0;
+}
+
+void FrontEndTest::pointHotSpotAt (int hx, int hy)
+{
+    mouse_x = hx - 15 + gScreenOffsetX;
+    mouse_y = hy - 15 + gScreenOffsetY;
+}
+
+void FrontEndTest::releaseEverything ()
+{
+    releaseAtTurn ();
+}

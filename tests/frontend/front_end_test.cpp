@@ -1,0 +1,74 @@
+// The top-level loop: each screen returns what runs next, so games and
+// screens follow each other without the call depth growing.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "common/pictures.h"
+#include "common/run_state.h"
+#include "common/screen_requests.h"
+#include "frontend/front_end.h"
+#include "frontend/main_menu.h"
+#include "frontend/screen_pictures.h"
+#include "tests/frontend/front_end_fixture.h"
+
+namespace {
+
+using FrontEndLoopTest = FrontEndTest;
+
+std::vector<uintptr_t> gEntryDepths;
+int gQuitAtEntry;
+
+// The address of a local here marks how deep the stack is at the menu's entry.
+__attribute__ ((noinline)) void recordMenuEntryDepth ()
+{
+    volatile int marker = 0;
+    gEntryDepths.push_back ((uintptr_t) &marker);
+}
+
+struct EntryHook
+{
+    EntryHook () { gMainMenuEntryHook = recordMenuEntryDepth; }
+    ~EntryHook () { gMainMenuEntryHook = nullptr; }
+};
+
+TEST_F (FrontEndLoopTest, everyScreenStillToComeLeadsToTheMainMenu)
+{
+    const ScreenRequest requests[] = {SCREEN_INTRO,   SCREEN_LEVEL_SELECT,  SCREEN_LEVEL_SELECT_AFTER_GAME,
+                                      SCREEN_EXTRAS,  SCREEN_OPTIONS,       SCREEN_CONTROLS,
+                                      SCREEN_HIGH_SCORES, SCREEN_HIGH_SCORE_ENTRY, SCREEN_CREDITS,
+                                      SCREEN_TALLY,   SCREEN_PLAY,          SCREEN_NONE};
+    for (ScreenRequest request : requests)
+    {
+        SCOPED_TRACE (request);
+        gLevelState = 0;
+        EXPECT_EQ (runScreen (request), SCREEN_MAIN_MENU);
+    }
+    EXPECT_EQ (runScreen (SCREEN_EXIT), SCREEN_EXIT);
+}
+
+// Fire on the start item, three fires through the choosers, the game (a
+// placeholder for now) and back to the menu, a hundred times; then ESC.
+TEST_F (FrontEndLoopTest, aHundredGamesFromTheMenuLeaveTheStackAtMenuEntryWhereItWas)
+{
+    gPictures[CHOOSER_BACKGROUND_SLOT] = makeMenuTestPicture (21);
+    gEntryDepths.clear ();
+    EntryHook hook;
+    const int roundTrips = 100;
+    sIdleScript = [] (int) {
+        releaseEverything ();
+        key[gEntryDepths.size () > roundTrips ? KEY_ESC : KEY_ENTER] = 1;
+    };
+    runFrontEnd (SCREEN_MAIN_MENU);
+    ASSERT_EQ (gEntryDepths.size (), (size_t) roundTrips + 1);
+    for (size_t entry = 1; entry < gEntryDepths.size (); entry++)
+        ASSERT_EQ (gEntryDepths[entry], gEntryDepths[0]) << entry;
+    EXPECT_EQ (gMenuCursor, 0);
+    // Four steps a round trip: the start item and the three choosers.
+    EXPECT_EQ (sIdleTurns, 4 * roundTrips + 1);
+}
+
+}
