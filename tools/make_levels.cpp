@@ -491,7 +491,10 @@ struct ShortStage
 };
 
 const ShortStage SHORT_STAGES[] = {
-    {'E', "Relay Station", "tE_", 5},
+    {'B', "Canopy Run", "tB_", 2},      {'C', "Ember Descent", "tC_", 3},  {'D', "Hollow Sky", "tD_", 4},
+    {'E', "Relay Station", "tE_", 5},   {'F', "Signal Lattice", "tF_", 6}, {'G', "Foundry Lights", "tG_", 7},
+    {'H', "Reactor Heart", "tH_", 8},   {'I', "Spore Drift", "tI_", 9},    {'J', "Prism Garden", "tJ_", 10},
+    {'K', "Last Relay", "tK_", 11},
 };
 
 using Words = std::map<int, int>;
@@ -535,7 +538,7 @@ void writeShortStage (const ShortStage &stage, const fs::path &contentDir, const
     MapSource deck;
     deck.pattern = "deck";
     deck.seed = stage.seed;
-    deck.rows = 150;
+    deck.rows = 170;
     deck.triggers = {{0, 1}, {20, 10}, {40, 11}, {60, 12}, {80, 13}, {100, 250}, {104, 14}, {110, 16}};
     writeStagingFile (levelDir / (name + "map0.dat"), mapText (deck));
     MapSource far;

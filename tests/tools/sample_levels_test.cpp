@@ -149,7 +149,16 @@ struct Level
 
 const Level LEVELS[] = {
     {'A', 0, {"levelAmap0.dat", "levelAmap1.dat", "levelAmap2.dat", "levelAmap1-1.dat"}},
+    {'B', 1, {"levelBmap0.dat", "levelBmap1.dat"}},
+    {'C', 2, {"levelCmap0.dat", "levelCmap1.dat"}},
+    {'D', 3, {"levelDmap0.dat", "levelDmap1.dat"}},
     {'E', 4, {"levelEmap0.dat", "levelEmap1.dat"}},
+    {'F', 5, {"levelFmap0.dat", "levelFmap1.dat"}},
+    {'G', 6, {"levelGmap0.dat", "levelGmap1.dat"}},
+    {'H', 7, {"levelHmap0.dat", "levelHmap1.dat"}},
+    {'I', 8, {"levelImap0.dat", "levelImap1.dat"}},
+    {'J', 9, {"levelJmap0.dat", "levelJmap1.dat"}},
+    {'K', 10, {"levelKmap0.dat", "levelKmap1.dat"}},
 };
 
 std::string levelName (const Level &level, const char *object)
@@ -170,16 +179,18 @@ protected:
 
 std::map<std::string, std::string> SampleLevels::gObjects;
 
-TEST_F (SampleLevels, everyObjectAStageStartOfLevelAOrELoadsIsInTheArchive)
+TEST_F (SampleLevels, everyObjectAStageStartOfLevelsAToKLoadsIsInTheArchive)
 {
     for (const Level &level : LEVELS)
         for (const char *object : {"desc.dat", "spr.dat", "tile.dat", "scr.dat", "map0.dat"})
         {
             EXPECT_TRUE (has (levelName (level, object))) << levelName (level, object);
         }
-    for (const char *name : {"levelAtile1.dat", "levelAmap1-1.dat", "levelA.xm", "levelE.xm", "boss01.xm",
-                             "sidebar_tech8.png", "sidebar_tech2.png", "bonus_bg1.png", "bonus_bg2.png",
-                             "effect_bg1.png", "effect_bg2.png", "effect_bg3.png"})
+    for (const Level &level : LEVELS)
+        EXPECT_TRUE (has (std::string ("level") + level.letter + ".xm")) << level.letter;
+    for (const char *name : {"levelAtile1.dat", "levelAmap1-1.dat", "boss01.xm", "sidebar_tech8.png",
+                             "sidebar_tech2.png", "bonus_bg1.png", "bonus_bg2.png", "effect_bg1.png",
+                             "effect_bg2.png", "effect_bg3.png"})
         EXPECT_TRUE (has (name)) << name;
 }
 
@@ -562,7 +573,7 @@ TEST_F (SampleArchive, theGameLoadsTheLevelSpriteListsAndTileLists)
         buildStartupColourMaps ();
         releaseSpriteSlots (0);
         loadSpriteList ("sprite.dat", 0);
-        for (const char *level : {"levelA", "levelE"})
+        for (const char *level : {"levelA", "levelE", "levelK"})
         {
             releaseSpriteSlots (gGlobalSpriteCount);
             loadSpriteList ((std::string (level) + "spr.dat").c_str (), gGlobalSpriteCount);
@@ -584,8 +595,8 @@ TEST_F (SampleArchive, theGameLoadsTheLevelSpriteListsAndTileLists)
     });
     ASSERT_EQ (result.exitStatus, 0) << result.errors;
     // Level A: the warden and its lit frame have flash copies (type 21), the
-    // negative hit frame not; level E's drone and its hit frame: one copy.
-    EXPECT_EQ (result.output, "levelA 2 27 6\nlevelE 1 27 6\nset 1 1 10\n");
+    // negative hit frame not; the short stages' drone and its hit frame: one copy.
+    EXPECT_EQ (result.output, "levelA 2 27 6\nlevelE 1 27 6\nlevelK 1 27 6\nset 1 1 10\n");
 }
 
 }
