@@ -1,7 +1,9 @@
 // make_sprites STAGING_DIR
 //
 // Draws the pictures of the global sprite list (content/data/sprite.dat) and
-// writes them as 8-bit palette PNGs into STAGING_DIR/png/sprites/. They carry
+// writes them as 8-bit palette PNGs into STAGING_DIR/png/sprites/; then the
+// level pictures: the tiles of the level lists and the interlude and effect
+// backdrops (png/tile/) and the level sprites (png/sprites/). They carry
 // the game palette read back from STAGING_DIR/png/system/pal01.png, so run this
 // after the system pictures are staged. Colours are picked by their nearest
 // palette entry, except where a sprite's preparation type recolours fixed
@@ -9,11 +11,13 @@
 // output depends on this file and the palette alone (fixed-seed noise).
 #include "palette_png.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -526,6 +530,461 @@ const SpritePicture PICTURES[] = {
     {"spr_carrier.png", makeCarrier},
 };
 
+// ---- Level pictures: tiles, level sprites, interlude and effect backdrops ----
+
+// A stage's colours: the metal of its plates and the accent of its lights.
+struct TileTheme
+{
+    const char *prefix;
+    Rgb metal, accent;
+};
+
+// Level A's and those of the short stages B to K, each after its side panel.
+const TileTheme TILE_THEMES[] = {
+    {"tA_", {96, 108, 132}, {80, 170, 255}},  {"tB_", {90, 110, 70}, {140, 230, 80}},
+    {"tC_", {120, 80, 70}, {255, 120, 40}},   {"tD_", {80, 70, 110}, {190, 120, 255}},
+    {"tE_", {92, 116, 118}, {60, 230, 190}},  {"tF_", {100, 110, 100}, {90, 230, 90}},
+    {"tG_", {100, 100, 130}, {200, 110, 255}}, {"tH_", {110, 90, 110}, {255, 120, 230}},
+    {"tI_", {130, 90, 80}, {255, 160, 140}},  {"tJ_", {100, 130, 150}, {160, 240, 255}},
+    {"tK_", {120, 110, 100}, {255, 170, 60}},
+};
+
+constexpr int TILE = 20;
+
+Rgb scaled (Rgb c, double f)
+{
+    auto part = [f] (int v) { return std::max (0, std::min (255, (int) lround (v * f))); };
+    return {part (c.r), part (c.g), part (c.b)};
+}
+
+int shadeOf (Rgb c, double f)
+{
+    Rgb s = scaled (c, f);
+    return nearest (s.r, s.g, s.b);
+}
+
+// A bevelled plate: lit top and left edges, shadowed bottom and right, a soft
+// gradient and a faint brushed grain.
+void drawPlate (BITMAP *picture, int x0, int y0, int x1, int y1, Rgb metal, unsigned salt)
+{
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++)
+        {
+            double f = 0.95 - 0.25 * (y - y0) / std::max (1, y1 - y0);
+            unsigned h = (unsigned) (x * 7 + y * 131 + salt * 977) * 2654435761u;
+            f += ((h >> 28) % 3 == 0) ? -0.05 : 0.0;
+            if (y == y0 || x == x0)
+                f = 1.3;
+            else if (y == y1 || x == x1)
+                f = 0.45;
+            putpixel (picture, x, y, shadeOf (metal, f));
+        }
+}
+
+void drawRivet (BITMAP *picture, int x, int y, Rgb metal)
+{
+    putpixel (picture, x, y, shadeOf (metal, 1.5));
+    putpixel (picture, x + 1, y + 1, shadeOf (metal, 0.35));
+}
+
+BITMAP *deckTile (const TileTheme &theme, unsigned salt)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    drawPlate (picture, 0, 0, TILE - 1, TILE - 1, theme.metal, salt);
+    for (int cx : {2, TILE - 4})
+        for (int cy : {2, TILE - 4})
+            drawRivet (picture, cx, cy, theme.metal);
+    return picture;
+}
+
+// A hatch in the plate: a recessed square with a handle bar.
+BITMAP *hatchTile (const TileTheme &theme)
+{
+    BITMAP *picture = deckTile (theme, 2);
+    rect (picture, 4, 4, 15, 15, shadeOf (theme.metal, 0.4));
+    rectfill (picture, 5, 5, 14, 14, shadeOf (theme.metal, 0.7));
+    hline (picture, 5, 15, 15, shadeOf (theme.metal, 1.2));
+    vline (picture, 15, 5, 15, shadeOf (theme.metal, 1.2));
+    rectfill (picture, 7, 9, 12, 10, shadeOf (theme.metal, 1.25));
+    hline (picture, 7, 11, 12, shadeOf (theme.metal, 0.35));
+    return picture;
+}
+
+BITMAP *grateTile (const TileTheme &theme)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    rectfill (picture, 0, 0, TILE - 1, TILE - 1, shadeOf (theme.metal, 0.22));
+    for (int k = 1; k < TILE; k += 4)
+    {
+        rectfill (picture, 0, k, TILE - 1, k + 1, shadeOf (theme.metal, 0.75));
+        hline (picture, 0, k, TILE - 1, shadeOf (theme.metal, 1.05));
+        vline (picture, k, 0, TILE - 1, shadeOf (theme.metal, 0.6));
+    }
+    rect (picture, 0, 0, TILE - 1, TILE - 1, shadeOf (theme.metal, 0.45));
+    return picture;
+}
+
+// A pipe over the plating, round by its shading across the pipe.
+BITMAP *pipeTile (const TileTheme &theme, bool across)
+{
+    BITMAP *picture = deckTile (theme, 3);
+    const double shading[] = {0.35, 0.7, 1.0, 1.3, 1.45, 1.2, 0.9, 0.6, 0.35};
+    Rgb pipe = {150, 140, 120};
+    for (int k = 0; k < 9; k++)
+        for (int t = 0; t < TILE; t++)
+        {
+            int bracket = t >= 8 && t <= 11;
+            int colour = shadeOf (pipe, shading[k] * (bracket ? 0.8 : 1.0));
+            if (across)
+                putpixel (picture, t, 6 + k, colour);
+            else
+                putpixel (picture, 6 + k, t, colour);
+        }
+    return picture;
+}
+
+// A lamp set in the plate: lit, with a glow ring, or dark.
+BITMAP *lampTile (const TileTheme &theme, Rgb light, bool lit)
+{
+    BITMAP *picture = deckTile (theme, 4);
+    circlefill (picture, 10, 10, 5, shadeOf (theme.metal, 0.3));
+    if (lit)
+    {
+        circlefill (picture, 10, 10, 4, shadeOf (light, 0.8));
+        circlefill (picture, 10, 10, 3, shadeOf (light, 1.0));
+        circlefill (picture, 10, 10, 1, nearest (255, 255, 240));
+    }
+    else
+    {
+        circlefill (picture, 10, 10, 4, shadeOf (light, 0.3));
+        putpixel (picture, 9, 9, shadeOf (light, 0.55));
+    }
+    circle (picture, 10, 10, 5, shadeOf (theme.metal, 1.2));
+    return picture;
+}
+
+BITMAP *hazardTile (const TileTheme &theme)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    int yellow = nearest (230, 190, 30), black = nearest (30, 28, 24);
+    for (int y = 0; y < TILE; y++)
+        for (int x = 0; x < TILE; x++)
+            putpixel (picture, x, y, ((x + y) / 5) % 2 ? black : yellow);
+    rect (picture, 0, 0, TILE - 1, TILE - 1, shadeOf (theme.metal, 0.5));
+    hline (picture, 0, 0, TILE - 1, shadeOf (theme.metal, 1.2));
+    return picture;
+}
+
+BITMAP *ventTile (const TileTheme &theme)
+{
+    BITMAP *picture = deckTile (theme, 5);
+    for (int y = 5; y < 16; y += 3)
+    {
+        hline (picture, 4, y, 15, shadeOf (theme.metal, 0.2));
+        hline (picture, 4, y + 1, 15, shadeOf (theme.metal, 1.15));
+    }
+    return picture;
+}
+
+// The deck's edge over the trench: the plate ends in a lit rim and a wall
+// falling into shadow on the trench side.
+BITMAP *edgeTile (const TileTheme &theme, bool trenchOnRight)
+{
+    BITMAP *picture = deckTile (theme, 6);
+    for (int k = 0; k < 6; k++)
+    {
+        int x = trenchOnRight ? TILE - 6 + k : 5 - k;
+        int colour = k == 0 ? shadeOf (theme.metal, 1.5) : shadeOf (theme.metal, 0.7 - k * 0.1);
+        vline (picture, x, 0, TILE - 1, colour);
+    }
+    for (int y = 2; y < TILE; y += 6)
+        putpixel (picture, trenchOnRight ? TILE - 4 : 3, y, shadeOf (theme.accent, 1.0));
+    return picture;
+}
+
+// Glass of a bridge, drawn translucent: a pale pane with a glint.
+BITMAP *glassTile (const TileTheme &theme, bool rail)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    rectfill (picture, 0, 0, TILE - 1, TILE - 1, shadeOf (theme.accent, 0.55));
+    for (int k = 0; k < TILE; k++)
+        putpixel (picture, k, TILE - 1 - k, shadeOf (theme.accent, 1.0));
+    line (picture, 4, TILE - 1, TILE - 1, 4, shadeOf (theme.accent, 0.8));
+    vline (picture, 0, 0, TILE - 1, shadeOf (theme.metal, 0.8));
+    if (rail)
+    {
+        rectfill (picture, 0, 0, TILE - 1, 3, shadeOf (theme.metal, 0.9));
+        hline (picture, 0, 0, TILE - 1, shadeOf (theme.metal, 1.4));
+        hline (picture, 0, 3, TILE - 1, shadeOf (theme.metal, 0.4));
+    }
+    return picture;
+}
+
+BITMAP *beaconTile (const TileTheme &theme, int phase)
+{
+    const double glow[] = {1.0, 0.65, 0.35};
+    return lampTile (theme, scaled ({255, 50, 30}, glow[phase] + 0.001), phase < 2);
+}
+
+// A readout screen with a trace, at one of two phases.
+BITMAP *screenTile (const TileTheme &theme, int phase)
+{
+    BITMAP *picture = deckTile (theme, 7);
+    rectfill (picture, 3, 4, 16, 15, shadeOf (theme.metal, 0.3));
+    rectfill (picture, 4, 5, 15, 14, nearest (10, 40, 20));
+    for (int x = 4; x <= 15; x++)
+        putpixel (picture, x, 10 + (int) lround (3 * sin ((x + phase * 3) * 0.9)), nearest (90, 255, 120));
+    hline (picture, 4, 5, 15, nearest (40, 90, 50));
+    return picture;
+}
+
+BITMAP *farPlateTile (const TileTheme &theme)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    drawPlate (picture, 0, 0, TILE - 1, TILE - 1, scaled (theme.metal, 0.45), 8);
+    return picture;
+}
+
+BITMAP *farGirderTile (const TileTheme &theme)
+{
+    BITMAP *picture = farPlateTile (theme);
+    Rgb steel = scaled (theme.metal, 0.8);
+    rectfill (picture, 3, 0, 16, TILE - 1, shadeOf (steel, 0.35));
+    vline (picture, 3, 0, TILE - 1, shadeOf (steel, 1.0));
+    vline (picture, 16, 0, TILE - 1, shadeOf (steel, 0.7));
+    line (picture, 4, 0, 15, 9, shadeOf (steel, 0.8));
+    line (picture, 15, 10, 4, 19, shadeOf (steel, 0.8));
+    line (picture, 4, 19, 15, 10, shadeOf (steel, 0.6));
+    return picture;
+}
+
+BITMAP *farLightTile (const TileTheme &theme)
+{
+    BITMAP *picture = farPlateTile (theme);
+    circlefill (picture, 10, 10, 2, shadeOf (theme.accent, 0.6));
+    putpixel (picture, 10, 10, shadeOf (theme.accent, 1.1));
+    return picture;
+}
+
+BITMAP *farMachineTile (const TileTheme &theme)
+{
+    BITMAP *picture = farPlateTile (theme);
+    drawPlate (picture, 2, 3, 17, 16, scaled (theme.metal, 0.6), 9);
+    for (int x = 5; x < 16; x += 4)
+        vline (picture, x, 6, 13, shadeOf (theme.metal, 0.2));
+    putpixel (picture, 15, 5, shadeOf (theme.accent, 0.8));
+    return picture;
+}
+
+// Overhead I-beams, transparent around them.
+BITMAP *beamTile (const TileTheme &theme, bool across, bool along)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    Rgb steel = {170, 120, 60};
+    const double shading[] = {0.5, 1.2, 0.9, 0.9, 0.9, 0.9, 0.6, 0.35};
+    for (int k = 0; k < 8; k++)
+        for (int t = 0; t < TILE; t++)
+        {
+            if (across)
+                putpixel (picture, t, 6 + k, shadeOf (steel, shading[k]));
+            if (along)
+                putpixel (picture, 6 + k, t, shadeOf (steel, shading[k]));
+        }
+    if (across && along)
+    {
+        rectfill (picture, 5, 5, 14, 14, shadeOf (steel, 0.8));
+        rect (picture, 5, 5, 14, 14, shadeOf (steel, 1.3));
+        drawRivet (picture, 7, 7, theme.metal);
+        drawRivet (picture, 11, 11, theme.metal);
+    }
+    return picture;
+}
+
+// A reactor shaft glowing in energy colours; the two phases pulse.
+BITMAP *coreTile (int phase)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    const Rgb hot = {255, 220, 255}, energy = {220, 60, 200}, dark = {60, 0, 70};
+    for (int y = 0; y < TILE; y++)
+        for (int x = 0; x < TILE; x++)
+        {
+            double wave = 0.5 + 0.5 * sin ((y + phase * 5) * 0.63);
+            double f = std::fabs (x - 9.5) / 10.0;
+            putpixel (picture, x, y, f < 0.25 * wave ? blend (hot, energy, f * 3) : blend (energy, dark, f));
+        }
+    return picture;
+}
+
+struct TilePicture
+{
+    const char *stem;
+    BITMAP *(*draw) (const TileTheme &);
+};
+
+const TilePicture TILE_PICTURES[] = {
+    {"deck1", [] (const TileTheme &t) { return deckTile (t, 1); }},
+    {"deck2", hatchTile},
+    {"grate", grateTile},
+    {"pipe_h", [] (const TileTheme &t) { return pipeTile (t, true); }},
+    {"pipe_v", [] (const TileTheme &t) { return pipeTile (t, false); }},
+    {"light_on", [] (const TileTheme &t) { return lampTile (t, t.accent, true); }},
+    {"light_off", [] (const TileTheme &t) { return lampTile (t, t.accent, false); }},
+    {"alarm_on", [] (const TileTheme &t) { return lampTile (t, {255, 40, 20}, true); }},
+    {"alarm_off", [] (const TileTheme &t) { return lampTile (t, {255, 40, 20}, false); }},
+    {"hazard", hazardTile},
+    {"vent", ventTile},
+    {"edge_l", [] (const TileTheme &t) { return edgeTile (t, true); }},
+    {"edge_r", [] (const TileTheme &t) { return edgeTile (t, false); }},
+    {"glass", [] (const TileTheme &t) { return glassTile (t, false); }},
+    {"glass_rail", [] (const TileTheme &t) { return glassTile (t, true); }},
+    {"beacon1", [] (const TileTheme &t) { return beaconTile (t, 0); }},
+    {"beacon2", [] (const TileTheme &t) { return beaconTile (t, 1); }},
+    {"beacon3", [] (const TileTheme &t) { return beaconTile (t, 2); }},
+    {"screen1", [] (const TileTheme &t) { return screenTile (t, 0); }},
+    {"screen2", [] (const TileTheme &t) { return screenTile (t, 1); }},
+    {"far_plate", farPlateTile},
+    {"far_girder", farGirderTile},
+    {"far_light", farLightTile},
+    {"far_machine", farMachineTile},
+    {"beam_h", [] (const TileTheme &t) { return beamTile (t, true, false); }},
+    {"beam_v", [] (const TileTheme &t) { return beamTile (t, false, true); }},
+    {"beam_x", [] (const TileTheme &t) { return beamTile (t, true, true); }},
+    {"core1", [] (const TileTheme &) { return coreTile (0); }},
+    {"core2", [] (const TileTheme &) { return coreTile (1); }},
+};
+
+// The warden, level A's boss, nose down: an armoured wedge with gun pods on
+// its flanks, a reactor eye in the middle and engines at the top.
+BITMAP *drawWarden (bool lit)
+{
+    BITMAP *picture = newPicture (96, 64);
+    Rgb armour = {110, 118, 140}, dark = {40, 44, 60};
+    int engines[] = {30, 40, 54, 64};
+    drawEngines (picture, engines, 4, 0, lit);
+    int hull[] = {6, 6, 89, 6, 95, 24, 78, 44, 58, 52, 48, 63, 37, 52, 17, 44, 0, 24};
+    polygon (picture, 9, hull, shadeOf (dark, 1.0));
+    int deck[] = {10, 9, 85, 9, 90, 24, 75, 40, 56, 48, 48, 57, 39, 48, 20, 40, 5, 24};
+    polygon (picture, 9, deck, shadeOf (armour, 0.8));
+    for (int x = 12; x < 84; x += 12)
+    {
+        drawPlate (picture, x, 12, x + 9, 22, armour, (unsigned) x);
+        drawRivet (picture, x + 2, 14, armour);
+    }
+    for (int side : {0, 1})
+    {
+        int x = side ? 76 : 8;
+        rectfill (picture, x, 24, x + 11, 42, shadeOf (dark, 1.2));
+        drawPlate (picture, x + 1, 25, x + 10, 36, armour, 40u + side);
+        rectfill (picture, x + 4, 36, x + 7, 47, shadeOf (armour, 0.5));
+        rectfill (picture, x + 5, 36, x + 6, 46, shadeOf (armour, 1.3));
+    }
+    circlefill (picture, 47, 30, 11, shadeOf (dark, 0.8));
+    circle (picture, 47, 30, 11, shadeOf (armour, 1.4));
+    Rgb eye = lit ? Rgb {255, 120, 60} : Rgb {200, 40, 30};
+    circlefill (picture, 47, 30, 7, shadeOf (eye, 0.6));
+    circlefill (picture, 47, 30, 4, shadeOf (eye, 1.0));
+    circlefill (picture, 46, 29, 1, nearest (255, 250, 220));
+    for (int x = 20; x < 80; x += 14)
+        putpixel (picture, x, 41, nearest (255, 60, 40));
+    return picture;
+}
+
+// The relay drone of the short stages: a ring hull around a lens, with four
+// antennae.
+BITMAP *drawDrone ()
+{
+    BITMAP *picture = newPicture (32, 32);
+    Rgb hull = {90, 150, 140};
+    for (int k = 0; k < 4; k++)
+    {
+        double a = k * 1.5707963 + 0.785398;
+        line (picture, 16, 16, 16 + (int) lround (15 * cos (a)), 16 + (int) lround (15 * sin (a)), shadeOf (hull, 0.7));
+    }
+    circlefill (picture, 16, 16, 11, shadeOf (hull, 0.45));
+    circlefill (picture, 16, 15, 10, shadeOf (hull, 0.9));
+    circlefill (picture, 16, 16, 6, shadeOf (hull, 0.3));
+    circlefill (picture, 16, 16, 4, nearest (120, 240, 255));
+    circlefill (picture, 15, 15, 1, nearest (255, 255, 255));
+    arc (picture, 16, 16, itofix (150), itofix (230), 9, shadeOf (hull, 1.4));
+    return picture;
+}
+
+// A ramp of `count` palette entries between two colours.
+std::vector<int> rampOf (Rgb from, Rgb to, int count)
+{
+    std::vector<int> ramp;
+    for (int k = 0; k < count; k++)
+        ramp.push_back (blend (from, to, k / (double) (count - 1)));
+    return ramp;
+}
+
+// Interlude backdrop: a receding grid over a nebula (seen through the
+// playfield's fades).
+BITMAP *drawInterludeBackdrop (Rgb deep, Rgb glow, Rgb grid)
+{
+    BITMAP *picture = newPicture (400, 300);
+    std::vector<int> ramp = rampOf (deep, glow, 12);
+    unsigned saved = gNoiseState;
+    for (int y = 0; y < 300; y++)
+        for (int x = 0; x < 400; x++)
+        {
+            double n = 0.5 + 0.25 * sin (x * 0.021 + sin (y * 0.017) * 2.0) + 0.25 * sin (y * 0.031 - x * 0.008);
+            putpixel (picture, x, y, ramp[std::min (11, std::max (0, (int) (n * 11)))]);
+        }
+    int line = blend (grid, glow, 0.3);
+    for (int k = 0; k < 20; k++)
+    {
+        int y = 150 + (int) (150.0 * (k * k) / 361.0);
+        hline (picture, 0, y, 399, line);
+    }
+    for (int k = -10; k <= 10; k++)
+        ::line (picture, 200 + k * 8, 150, 200 + k * 60, 299, line);
+    for (int k = 0; k < 120; k++)
+        putpixel (picture, noiseBelow (400), noiseBelow (150), nearest (255, 255, 255));
+    gNoiseState = saved;
+    return picture;
+}
+
+// A vortex of spiral arms for the rotating effect layers; it stays opaque
+// so that the blend covers the playfield at every angle.
+BITMAP *drawVortex (Rgb dark, Rgb bright, int arms, double twist)
+{
+    const int w = 640, h = 480;
+    BITMAP *picture = newPicture (w, h);
+    std::vector<int> ramp = rampOf (dark, bright, 16);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+        {
+            double dx = x - w / 2.0, dy = y - h / 2.0;
+            double r = sqrt (dx * dx + dy * dy);
+            double a = atan2 (dy, dx);
+            double v = 0.5 + 0.5 * sin (arms * a + r * twist);
+            v *= std::min (1.0, 60.0 / (r + 20.0) + 0.45);
+            putpixel (picture, x, y, ramp[std::min (15, std::max (0, (int) (v * 15.99)))]);
+        }
+    return picture;
+}
+
+void saveLevelPicture (BITMAP *picture, const fs::path &folder, const std::string &name)
+{
+    savePngFile (gStagingDir / "png" / folder / name, picture, gPalette);
+}
+
+void makeLevelPictures ()
+{
+    for (const TileTheme &theme : TILE_THEMES)
+        for (const TilePicture &tile : TILE_PICTURES)
+            saveLevelPicture (tile.draw (theme), "tile", std::string (theme.prefix) + tile.stem + ".png");
+    saveLevelPicture (drawWarden (false), "sprites", "spr_a_warden.png");
+    saveLevelPicture (drawWarden (true), "sprites", "spr_a_warden_lit.png");
+    saveLevelPicture (drawDrone (), "sprites", "spr_e_drone.png");
+    saveLevelPicture (drawInterludeBackdrop ({0, 8, 30}, {40, 110, 200}, {120, 200, 255}), "tile", "bonus_bg1.png");
+    saveLevelPicture (drawInterludeBackdrop ({14, 0, 24}, {120, 50, 160}, {230, 160, 255}), "tile", "bonus_bg2.png");
+    saveLevelPicture (drawVortex ({30, 0, 0}, {255, 200, 60}, 3, 0.035), "tile", "effect_bg1.png");
+    saveLevelPicture (drawVortex ({0, 20, 24}, {120, 255, 220}, 4, -0.028), "tile", "effect_bg2.png");
+    saveLevelPicture (drawVortex ({20, 0, 30}, {255, 140, 255}, 5, 0.045), "tile", "effect_bg3.png");
+}
+
 }
 
 int main (int argc, char **argv)
@@ -545,5 +1004,6 @@ int main (int argc, char **argv)
         std::string large = "spr_blast" + std::to_string (frame + 1) + ".png";
         savePicture (makeExplosion (48, frame), large.c_str ());
     }
+    makeLevelPictures ();
     return 0;
 }

@@ -4,7 +4,8 @@
 // rest of the content into the staging folder for the packer:
 //   CONTENT_DIR/tables/NAME.txt  ->  STAGING_DIR/data/NAME   (in the game's encoding)
 //   any other file               ->  STAGING_DIR/<same relative path>
-// Files named README.md and hidden files are not staged. A malformed source
+// Files named README.md, hidden files and the level sources under
+// CONTENT_DIR/levels (make_levels reads those) are not staged. A malformed source
 // stops the tool with a message naming the file and line, exit status 1.
 //
 // Source formats ('#' starts a comment; see content/README.md):
@@ -25,6 +26,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "table_numbers.h"
 
 namespace fs = std::filesystem;
 
@@ -86,21 +89,6 @@ int parseRecordNumber (const std::string &token, int capacity, const char *what)
     if (number < 0 || number >= capacity)
         fail (std::string (what) + " " + token + " is outside 0.." + std::to_string (capacity - 1));
     return (int) number;
-}
-
-// Three characters the game reads back as the value: '0' + v / 100,
-// '0' + (v % 100) / 10, '0' + v % 10, truncating (so -1 is "00/").
-void putNumber (std::string &out, int value)
-{
-    out += (char) ('0' + value / 100);
-    out += (char) ('0' + (value % 100) / 10);
-    out += (char) ('0' + value % 10);
-}
-
-void putSignedNumber (std::string &out, int value)
-{
-    out += value < 0 ? '-' : '+';
-    putNumber (out, value < 0 ? -value : value);
 }
 
 std::vector<std::string> splitTokens (const std::string &line)
@@ -374,7 +362,8 @@ int main (int argc, char **argv)
     {
         fs::path relative = fs::relative (file, contentDir);
         std::string name = file.filename ().string ();
-        if (name == "README.md" || name[0] == '.')
+        // levels/ holds the sources of make_levels, which writes the level objects.
+        if (name == "README.md" || name[0] == '.' || *relative.begin () == "levels")
             continue;
         if (*relative.begin () == "tables")
         {

@@ -108,7 +108,8 @@ TEST_F (SampleArchive, theSpriteListHoldsGlobalIdsOnceAndEveryIdTheActsShow)
             continue;
         int frame = atoi (line.c_str () + colon + 1);
         acts++;
-        if (frame > 0)
+        // IDs from 200 are level sprites; the level objects' test finds them in the level lists.
+        if (frame > 0 && frame < 200)
         {
             EXPECT_TRUE (ids.count (frame)) << "act " << line.substr (0, colon) << " shows ID " << frame;
         }
