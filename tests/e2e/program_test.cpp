@@ -23,7 +23,13 @@ ChildResult runGame (const std::string &folder, std::vector<std::string> argumen
                      const std::vector<std::string> &environment = {})
 {
     arguments.insert (arguments.begin (), QIV_GAME_BINARY);
-    return runProgram (arguments, folder, environment, TIMEOUT_SECONDS);
+    ChildResult result = runProgram (arguments, folder, environment, TIMEOUT_SECONDS);
+    for (int launch = 1; launch < MAX_LAUNCHES && displayRefusedTheRun (result); launch++)
+    {
+        sleepMilliseconds (200);
+        result = runProgram (arguments, folder, environment, TIMEOUT_SECONDS);
+    }
+    return result;
 }
 
 // A run that loads everything and goes on until ESC.

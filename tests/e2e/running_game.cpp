@@ -66,10 +66,17 @@ void sleepMilliseconds (int milliseconds)
 
 RunningGame::RunningGame (const std::string &folder, const std::vector<std::string> &arguments,
                           const std::vector<std::string> &environment)
+    : mFolder (folder), mArguments (arguments), mEnvironment (environment)
 {
+    launch ();
+}
+
+void RunningGame::launch ()
+{
+    mLaunches++;
     const std::string outPath = mLogs.file ("stdout");
     const std::string errPath = mLogs.file ("stderr");
-    std::vector<std::string> argv = arguments;
+    std::vector<std::string> argv = mArguments;
     argv.insert (argv.begin (), QIV_GAME_BINARY);
     fflush (stdout);
     fflush (stderr);
@@ -79,12 +86,12 @@ RunningGame::RunningGame (const std::string &folder, const std::vector<std::stri
         const int in = open ("/dev/null", O_RDONLY);
         const int out = open (outPath.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         const int err = open (errPath.c_str (), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (in < 0 || out < 0 || err < 0 || chdir (folder.c_str ()) != 0)
+        if (in < 0 || out < 0 || err < 0 || chdir (mFolder.c_str ()) != 0)
             _exit (127);
         dup2 (in, 0);
         dup2 (out, 1);
         dup2 (err, 2);
-        for (const std::string &entry : environment)
+        for (const std::string &entry : mEnvironment)
             putenv (strdup (entry.c_str ()));
         std::vector<char *> args;
         for (const std::string &argument : argv)
@@ -95,6 +102,11 @@ RunningGame::RunningGame (const std::string &folder, const std::vector<std::stri
     }
     if (mPid < 0)
         ADD_FAILURE () << "fork failed";
+}
+
+bool displayRefusedTheRun (const ChildResult &result)
+{
+    return result.exitStatus == 1 && result.errors.rfind ("Unable to start Allegro", 0) == 0;
 }
 
 RunningGame::~RunningGame ()
@@ -114,6 +126,12 @@ bool RunningGame::running ()
     if (waitpid (mPid, &status, WNOHANG) != mPid)
         return true;
     mResult = collect (status);
+    if (displayRefusedTheRun (mResult) && mLaunches < MAX_LAUNCHES)
+    {
+        sleepMilliseconds (200);
+        launch ();
+        return true;
+    }
     mEnded = true;
     return false;
 }

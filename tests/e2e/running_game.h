@@ -38,7 +38,12 @@ public:
 
 private:
     ChildResult collect (int status);
+    void launch ();
 
+    std::string mFolder;
+    std::vector<std::string> mArguments;
+    std::vector<std::string> mEnvironment;
+    int mLaunches = 0;
     pid_t mPid = -1;
     bool mEnded = false;
     ChildResult mResult {-1, 0, "", ""};
@@ -56,3 +61,8 @@ void focusWindow (unsigned long window);
 std::vector<uint32_t> captureWindow (unsigned long window, int width, int height);
 
 void sleepMilliseconds (int milliseconds);
+
+// True for a run the X server refused a connection to: a busy virtual
+// display now and then does, and such a run says nothing of the game.
+bool displayRefusedTheRun (const ChildResult &result);
+constexpr int MAX_LAUNCHES = 3;
