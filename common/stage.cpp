@@ -43,3 +43,11 @@ int layerRowTrigger (const TileLayer &layer, long long mapRow)
         return 0;
     return layer.triggers[mapRow];
 }
+
+int gTransition = TRANSITION_OVER;
+int gTransitionBlink;
+int gLevelId;
+char gStageTitle[STAGE_TITLE_SIZE];
+int gTileSwapFrom = -1;
+int gTileSwapTo = -1;
+int gLayerBlend;

@@ -90,3 +90,25 @@ extern int gLayerOrderCount;
 
 extern int gInterlude;      // steps left of a mid-stage interlude; while above 0 nothing scrolls or counts down
 extern int gSpawnPaused;    // 1 while the script holds back spawns
+
+// ---- Stage globals the renderer reads ----
+
+enum TransitionType
+{
+    TRANSITION_STAGE_START = 0,
+    TRANSITION_STAGE_END = 1,
+    TRANSITION_BOSS_WARNING = 2,
+    TRANSITION_TIME_OUT = 3,
+    TRANSITION_STATIC = 4,
+};
+
+constexpr int TRANSITION_OVER = -260;     // gTransition at or below: no overlay
+constexpr int STAGE_TITLE_SIZE = 48;      // the title is cut at 47 characters
+
+extern int gTransition;          // overlay edge, counted down by 5 a step
+extern int gTransitionBlink;     // 0 to 58 in twos; blinking pictures show below 31
+extern int gLevelId;             // 0 to 25
+extern char gStageTitle[STAGE_TITLE_SIZE];
+extern int gTileSwapFrom;        // a tile image drawn as gTileSwapTo
+extern int gTileSwapTo;          // -1 none
+extern int gLayerBlend;          // picks the colour map of translucent tiles

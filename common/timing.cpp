@@ -4,3 +4,8 @@
 std::atomic<int> gTimerTicks;
 int gDrawPending;
 int gFps = 60;
+
+uint32_t gFrameCounter;
+int gFpsShown;
+int gShowFps;
+int gLagRate;
