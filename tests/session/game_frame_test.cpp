@@ -10,6 +10,7 @@
 
 #include "services/blitters.h"
 #include "services/circles.h"
+#include "services/font.h"
 #include "common/random_table.h"
 #include "services/geometry.h"
 #include "services/random_table.h"
@@ -267,6 +268,44 @@ TEST_F (GameFrame, mouseCrossInFrameCoordinates)
     drawMouseCross ();
     expectFrame ("cross");
     gScreenOffsetX = gScreenOffsetY = 0;
+}
+
+TEST_F (GameFrame, frameRateAndDemoLabelsUseTheFontSheet)
+{
+    BITMAP *savedSheet = gFontSheet;
+    gFontSheet = makeSprite (128, 256, 9);
+    struct Case
+    {
+        int showFps, playback, recording;
+        const char *text;
+        int x, y;
+        bool masked;
+    };
+    const Case cases[] = {
+        { 1, 0, 0, "60/0", 0, 292, false },
+        { 0, 1, 0, "demo playing", 183, 290, true },
+        { 0, 0, 1, "demo rec", 215, 290, true },
+        { 0, 0, 2, "", 0, 0, true },
+    };
+    for (const Case &c : cases)
+    {
+        paintPattern (gBackBuffer);
+        paintPattern (mExpected.get ());
+        gShowFps = c.showFps;
+        gFpsShown = 60;
+        gLagRate = 0;
+        gDemoPlayback = c.playback;
+        gDemoRecordState = c.recording;
+        if (c.masked)
+            drawTextMasked (mExpected.get (), c.text, c.x, c.y, 0);
+        else
+            drawText (mExpected.get (), c.text, c.x, c.y, 0);
+        drawDemoLabels ();
+        drawFrameRate ();
+        expectFrame (c.text);
+    }
+    destroy_bitmap (gFontSheet);
+    gFontSheet = savedSheet;
 }
 
 // A busy world: every kind of draw-list entry, each render mode, circles,
