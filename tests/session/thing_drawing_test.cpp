@@ -5,6 +5,7 @@
 #include <allegro/internal/aintern.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "services/circles.h"
@@ -126,6 +127,45 @@ TEST_F (ThingDrawing, plainModeFlipsOnTheFlipCodesAndTurnsOtherwise)
             rotate_scaled_sprite (mExpected.get (), sprite, x, y, (fixed) (c.angle * 65536), itofix (1));
         drawThing (20);
         SCOPED_TRACE (testing::Message () << "angle " << c.angle);
+        expectFrame ("");
+    }
+}
+
+TEST_F (ThingDrawing, blendedTurnedModesPlaceAndScaleAsTheModelSays)
+{
+    struct Case
+    {
+        int renderMode;
+        float z;
+        int extraSize;
+    };
+    const Case cases[] = { { 3, 80, 0 }, { 4, 0, 0 }, { 4, 64, 0 }, { 4, -128, 6 }, { 4, 100, -200 } };
+    for (const Case &c : cases)
+    {
+        RenderWorld world;
+        mExpected = cloneBitmap (gBackBuffer);
+        BITMAP *sprite = makeSprite (30, 20, 2);
+        world.setSprite (SLOT, sprite);
+        gTdefs[TYPE].renderMode = c.renderMode;
+        gCameraX = 20;
+        Thing &thing = world.makeThing (6, TYPE, SLOT, 120.5f, 90.5f, c.z);
+        thing.angle = 40.25f;
+        thing.extraSize = c.extraSize;
+        int angle = (int) (40.25 * 65536);
+        float viewX = 100.5f, viewY = 90.5f;
+        color_map = &gTransMap128;
+        if (c.renderMode == 3)
+            drawRotatedBlendedSprite (mExpected.get (), sprite, 100, 90, angle, 65536);
+        else
+        {
+            int qx = modelProjectX (viewX, c.z), qy = modelProjectY (viewY, c.z);
+            int ex = modelProjectX (viewX + 30, c.z) + c.extraSize;
+            int ey = modelProjectY (viewY + 20, c.z) + c.extraSize;
+            float scale = std::max (0.0f, (float) (ex - qx + ey - qy) / 50);
+            drawRotatedBlendedSprite (mExpected.get (), sprite, qx, qy, angle, (int) (scale * 65536.0));
+        }
+        drawThing (6);
+        SCOPED_TRACE (testing::Message () << "mode " << c.renderMode << " z " << c.z << " extra " << c.extraSize);
         expectFrame ("");
     }
 }
