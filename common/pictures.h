@@ -33,3 +33,25 @@ extern BITMAP *gBackBuffer2x;   // 560 x 600, the 800 x 600 modes
 extern BITMAP *gSidebar2x;      // 120 x 600
 extern BITMAP *gFontSheet;
 extern BITMAP *gCursorImage;
+
+// ---- Picture slots the play frame draws ----
+
+enum PictureSlot
+{
+    PICTURE_BEGIN = 6,
+    PICTURE_GAME_OVER = 7,
+    PICTURE_STAGE_CLEAR = 8,
+    PICTURE_PAUSE = 9,
+    PICTURE_BOSS_WARNING = 13,
+    PICTURE_TIME_OUT = 23,
+    PICTURE_STATIC = 24,
+    PICTURE_EFFECT_BG1 = 27,
+    PICTURE_EFFECT_BG2 = 28,
+    PICTURE_EFFECT_BG3 = 29,
+};
+
+// A loaded picture of a slot from the data, or nullptr.
+inline BITMAP *pictureInSlot (int slot)
+{
+    return slot >= 0 && slot < MAX_PICTURES ? gPictures[slot] : nullptr;
+}

@@ -26,3 +26,18 @@ float gMainShotDamageB;
 int gMainShotInterval;
 float gFanShotDamage;
 float gReflectShotDamage;
+
+int gCameraX;
+int gPlayerState;
+int gPlayerAct;
+int gPlayerPicture;
+int gPlayerCircles[PLAYER_CIRCLES] = { 0, 1, 2, 3 };
+float gPlayerBlink;
+float gOverdriveTimer;
+float gArmourHitTimer;
+int gHitboxColourCycle;
+int gPlayerFlash;
+int gPlayerShadowLayer = NO_SHADOW_LAYER;
+BlastRing gBlastRings[MAX_BLAST_RINGS] = {
+    { BLAST_RING_FREE, 0, 0 }, { BLAST_RING_FREE, 0, 0 }, { BLAST_RING_FREE, 0, 0 }, { BLAST_RING_FREE, 0, 0 },
+};

@@ -43,3 +43,38 @@ extern float gMainShotDamageB;
 extern int gMainShotInterval;
 extern float gFanShotDamage;
 extern float gReflectShotDamage;
+
+// ---- The ship's state the renderer reads ----
+
+enum PlayerState
+{
+    PLAYER_DESTROYED = -1,
+    PLAYER_LEVEL = 0,
+    PLAYER_BANK_LEFT = 3,
+    PLAYER_BANK_RIGHT = 4,
+};
+
+constexpr int PLAYER_CIRCLES = 4;        // gCircles 0 to 3
+constexpr int MAX_BLAST_RINGS = 4;
+constexpr int BLAST_RING_FREE = -1;
+constexpr int NO_SHADOW_LAYER = 888;
+
+struct BlastRing
+{
+    int32_t state;          // BLAST_RING_FREE, 0 running
+    float growth;
+    float radius;
+};
+
+extern int gCameraX;             // 0 to 120: the view shows world x gCameraX to gCameraX + 280
+extern int gPlayerState;         // PlayerState
+extern int gPlayerAct;           // play.act record shown
+extern int gPlayerPicture;       // gPictures slot of the ship
+extern int gPlayerCircles[PLAYER_CIRCLES];   // gCircles records, -1 none
+extern float gPlayerBlink;       // invulnerability blink
+extern float gOverdriveTimer;
+extern float gArmourHitTimer;
+extern int gHitboxColourCycle;
+extern int gPlayerFlash;         // 1: one glow frame after a graze; cleared when drawn
+extern int gPlayerShadowLayer;   // tile layer under the ship, NO_SHADOW_LAYER none
+extern BlastRing gBlastRings[MAX_BLAST_RINGS];

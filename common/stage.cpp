@@ -41,7 +41,13 @@ int layerRowTrigger (const TileLayer &layer, long long mapRow)
 }
 
 int gExplosionExtra;
-int gOverdriveTimer;
 int gEnemiesSpawned;
 int gSpawnCounter = 1;
 uint32_t gFrameCounter;
+int gTransition = TRANSITION_OVER;
+int gTransitionBlink;
+int gLevelId;
+char gStageTitle[STAGE_TITLE_SIZE];
+int gTileSwapFrom = -1;
+int gTileSwapTo = -1;
+int gLayerBlend;

@@ -96,8 +96,28 @@ extern int gSpawnPaused;    // 1 while the script holds back spawns
 // until their owners land)
 
 extern int gExplosionExtra;     // extra explosion things by the Explosions option: -10 to 6
-extern int gOverdriveTimer;     // steps of overdrive left; 0 none
 extern int gEnemiesSpawned;     // the tally's count of enemies spawned this stage
 extern int gSpawnCounter;       // bullets and thinned explosion things made; 1 at a stage start
 extern uint32_t gFrameCounter;  // logic steps since the stage started
 
+// ---- Stage globals the renderer reads ----
+
+enum TransitionType
+{
+    TRANSITION_STAGE_START = 0,
+    TRANSITION_STAGE_END = 1,
+    TRANSITION_BOSS_WARNING = 2,
+    TRANSITION_TIME_OUT = 3,
+    TRANSITION_STATIC = 4,
+};
+
+constexpr int TRANSITION_OVER = -260;     // gTransition at or below: no overlay
+constexpr int STAGE_TITLE_SIZE = 48;      // the title is cut at 47 characters
+
+extern int gTransition;          // overlay edge, counted down by 5 a step
+extern int gTransitionBlink;     // 0 to 58 in twos; blinking pictures show below 31
+extern int gLevelId;             // 0 to 25
+extern char gStageTitle[STAGE_TITLE_SIZE];
+extern int gTileSwapFrom;        // a tile image drawn as gTileSwapTo
+extern int gTileSwapTo;          // -1 none
+extern int gLayerBlend;          // picks the colour map of translucent tiles

@@ -4,3 +4,7 @@
 std::atomic<int> gTimerTicks;
 int gDrawPending;
 int gFps = 60;
+
+int gFpsShown;
+int gShowFps;
+int gLagRate;
