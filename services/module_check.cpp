@@ -1,0 +1,239 @@
+#include "services/module_check.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The XM header: the fixed part up to its size field, then `headerSize`
+// bytes from there (the fields below and the 256-entry order table).
+constexpr size_t XM_HEADER_SIZE_AT = 60;
+constexpr uint32_t XM_MIN_HEADER_SIZE = 20 + XM_MAX_SONG_LENGTH;
+constexpr uint32_t XM_MIN_PATTERN_HEADER = 9;
+constexpr uint32_t XM_MIN_INSTRUMENT_HEADER = 29;
+// Up to the volume fadeout: what a reader takes from an instrument with samples.
+constexpr uint32_t XM_MIN_SAMPLED_INSTRUMENT_HEADER = 241;
+constexpr uint32_t XM_MIN_SAMPLE_HEADER = 40;
+
+constexpr size_t IT_HEADER_SIZE = 192;
+constexpr size_t IT_INSTRUMENT_SIZE = 554;
+constexpr size_t IT_SAMPLE_HEADER_SIZE = 80;
+constexpr size_t IT_PATTERN_HEADER_SIZE = 8;
+constexpr uint32_t IT_SPECIAL_MESSAGE = 1;
+constexpr uint32_t IT_SAMPLE_HAS_DATA = 1;
+constexpr uint32_t IT_SAMPLE_16_BIT = 2;
+constexpr uint32_t IT_SAMPLE_STEREO = 4;
+constexpr uint32_t IT_SAMPLE_COMPRESSED = 8;
+// A compressed block unpacks to this many samples; each takes at least one bit.
+constexpr uint64_t IT_BLOCK_SAMPLES_8_BIT = 0x8000;
+constexpr uint64_t IT_BLOCK_SAMPLES_16_BIT = 0x4000;
+
+struct ModuleBytes
+{
+    const unsigned char *bytes;
+    uint64_t size;
+};
+
+bool fits (const ModuleBytes &module, uint64_t at, uint64_t length)
+{
+    return at <= module.size && length <= module.size - at;
+}
+
+// Callers check the bytes fit first.
+unsigned readByte (const ModuleBytes &module, uint64_t at)
+{
+    return module.bytes[at];
+}
+
+unsigned readWord (const ModuleBytes &module, uint64_t at)
+{
+    return module.bytes[at] | (module.bytes[at + 1] << 8);
+}
+
+uint32_t readLong (const ModuleBytes &module, uint64_t at)
+{
+    return (uint32_t) readWord (module, at) | ((uint32_t) readWord (module, at + 2) << 16);
+}
+
+const char *findXmFault (const ModuleBytes &module)
+{
+    static const char XM_MAGIC[] = "Extended Module: ";
+    if (!fits (module, 0, XM_HEADER_SIZE_AT + 4) || memcmp (module.bytes, XM_MAGIC, sizeof XM_MAGIC - 1) != 0)
+        return "not an XM module";
+    if (readWord (module, 58) != XM_VERSION)
+        return "an XM version other than 1.04";
+    uint32_t headerSize = readLong (module, XM_HEADER_SIZE_AT);
+    if (headerSize < XM_MIN_HEADER_SIZE || !fits (module, XM_HEADER_SIZE_AT, headerSize))
+        return "header size out of range";
+    unsigned songLength = readWord (module, 64);
+    unsigned channels = readWord (module, 68);
+    unsigned patterns = readWord (module, 70);
+    unsigned instruments = readWord (module, 72);
+    if (songLength < 1 || songLength > XM_MAX_SONG_LENGTH)
+        return "song length out of range";
+    if (channels < 1 || channels > XM_MAX_CHANNELS)
+        return "channel count out of range";
+    if (patterns > XM_MAX_PATTERNS)
+        return "too many patterns";
+    if (instruments > XM_MAX_INSTRUMENTS)
+        return "too many instruments";
+    if (readWord (module, 76) == 0)
+        return "initial speed 0";
+    if (readWord (module, 78) == 0)
+        return "initial tempo 0";
+
+    uint64_t at = XM_HEADER_SIZE_AT + headerSize;
+    for (unsigned pattern = 0; pattern < patterns; pattern++)
+    {
+        if (!fits (module, at, XM_MIN_PATTERN_HEADER))
+            return "pattern header past the end";
+        uint32_t patternHeader = readLong (module, at);
+        unsigned rows = readWord (module, at + 5);
+        unsigned packedSize = readWord (module, at + 7);
+        if (patternHeader < XM_MIN_PATTERN_HEADER || !fits (module, at, patternHeader))
+            return "pattern header size out of range";
+        if (rows < 1 || rows > XM_MAX_ROWS)
+            return "pattern row count out of range";
+        at += patternHeader;
+        if (!fits (module, at, packedSize))
+            return "pattern data past the end";
+        at += packedSize;
+    }
+
+    for (unsigned instrument = 0; instrument < instruments; instrument++)
+    {
+        if (!fits (module, at, XM_MIN_INSTRUMENT_HEADER))
+            return "instrument header past the end";
+        uint32_t instrumentHeader = readLong (module, at);
+        unsigned samples = readWord (module, at + 27);
+        if (instrumentHeader < XM_MIN_INSTRUMENT_HEADER || !fits (module, at, instrumentHeader))
+            return "instrument header size out of range";
+        if (samples > XM_MAX_SAMPLES_PER_INSTRUMENT)
+            return "too many samples in an instrument";
+        if (samples == 0)
+        {
+            at += instrumentHeader;
+            continue;
+        }
+        if (instrumentHeader < XM_MIN_SAMPLED_INSTRUMENT_HEADER)
+            return "instrument header size out of range";
+        uint32_t sampleHeader = readLong (module, at + 29);
+        if (sampleHeader < XM_MIN_SAMPLE_HEADER)
+            return "sample header size out of range";
+        at += instrumentHeader;
+        uint64_t sampleBytes = 0;
+        for (unsigned sample = 0; sample < samples; sample++)
+        {
+            if (!fits (module, at, sampleHeader))
+                return "sample header past the end";
+            sampleBytes += readLong (module, at);
+            at += sampleHeader;
+        }
+        if (!fits (module, at, sampleBytes))
+            return "sample data past the end";
+        at += sampleBytes;
+    }
+    return nullptr;
+}
+
+// Compressed data is a run of blocks, each a 16-bit byte count and the bytes.
+bool compressedSampleFits (const ModuleBytes &module, uint64_t at, uint64_t samples, bool wide)
+{
+    uint64_t blockSamples = wide ? IT_BLOCK_SAMPLES_16_BIT : IT_BLOCK_SAMPLES_8_BIT;
+    while (samples > 0)
+    {
+        if (!fits (module, at, 2))
+            return false;
+        uint64_t inBlock = samples < blockSamples ? samples : blockSamples;
+        uint64_t blockBytes = readWord (module, at);
+        at += 2;
+        if (blockBytes < (inBlock + 7) / 8 || !fits (module, at, blockBytes))
+            return false;
+        at += blockBytes;
+        samples -= inBlock;
+    }
+    return true;
+}
+
+const char *findItSampleFault (const ModuleBytes &module, uint64_t at)
+{
+    if (!fits (module, at, IT_SAMPLE_HEADER_SIZE) || memcmp (module.bytes + at, "IMPS", 4) != 0)
+        return "sample header out of range";
+    unsigned flags = readByte (module, at + 0x12);
+    if (!(flags & IT_SAMPLE_HAS_DATA))
+        return nullptr;
+    uint64_t samples = readLong (module, at + 0x30);
+    uint64_t data = readLong (module, at + 0x48);
+    bool wide = flags & IT_SAMPLE_16_BIT;
+    if (flags & IT_SAMPLE_STEREO)
+        samples *= 2;
+    if (flags & IT_SAMPLE_COMPRESSED)
+        return compressedSampleFits (module, data, samples, wide) ? nullptr : "sample data past the end";
+    return fits (module, data, samples * (wide ? 2 : 1)) ? nullptr : "sample data past the end";
+}
+
+const char *findItFault (const ModuleBytes &module)
+{
+    if (!fits (module, 0, IT_HEADER_SIZE) || memcmp (module.bytes, "IMPM", 4) != 0)
+        return "not an IT module";
+    unsigned orders = readWord (module, 32);
+    unsigned instruments = readWord (module, 34);
+    unsigned samples = readWord (module, 36);
+    unsigned patterns = readWord (module, 38);
+    if (orders < 1 || orders > IT_MAX_ORDERS)
+        return "order count out of range";
+    if (instruments > IT_MAX_INSTRUMENTS)
+        return "too many instruments";
+    if (samples > IT_MAX_SAMPLES)
+        return "too many samples";
+    if (patterns > IT_MAX_PATTERNS)
+        return "too many patterns";
+    if (readByte (module, 50) == 0)
+        return "initial speed 0";
+    if (readByte (module, 51) == 0)
+        return "initial tempo 0";
+    uint64_t instrumentTable = IT_HEADER_SIZE + orders;
+    uint64_t sampleTable = instrumentTable + 4 * instruments;
+    uint64_t patternTable = sampleTable + 4 * samples;
+    if (!fits (module, IT_HEADER_SIZE, orders + 4 * (instruments + samples + patterns)))
+        return "offset tables past the end";
+    if ((readWord (module, 46) & IT_SPECIAL_MESSAGE) && !fits (module, readLong (module, 56), readWord (module, 54)))
+        return "message past the end";
+
+    for (unsigned instrument = 0; instrument < instruments; instrument++)
+    {
+        uint64_t at = readLong (module, instrumentTable + 4 * instrument);
+        if (!fits (module, at, IT_INSTRUMENT_SIZE) || memcmp (module.bytes + at, "IMPI", 4) != 0)
+            return "instrument out of range";
+    }
+    for (unsigned sample = 0; sample < samples; sample++)
+    {
+        const char *fault = findItSampleFault (module, readLong (module, sampleTable + 4 * sample));
+        if (fault)
+            return fault;
+    }
+    for (unsigned pattern = 0; pattern < patterns; pattern++)
+    {
+        uint64_t at = readLong (module, patternTable + 4 * pattern);
+        if (at == 0)
+            continue;   // an empty pattern of 64 rows
+        if (!fits (module, at, IT_PATTERN_HEADER_SIZE))
+            return "pattern header past the end";
+        unsigned rows = readWord (module, at + 2);
+        if (rows < 1 || rows > IT_MAX_ROWS)
+            return "pattern row count out of range";
+        if (!fits (module, at + IT_PATTERN_HEADER_SIZE, readWord (module, at)))
+            return "pattern data past the end";
+    }
+    return nullptr;
+}
+
+}
+
+const char *findModuleFault (const unsigned char *bytes, size_t size, ModuleFormat format)
+{
+    if (!bytes)
+        return "no module";
+    ModuleBytes module = {bytes, size};
+    return format == MODULE_XM ? findXmFault (module) : findItFault (module);
+}

@@ -1,0 +1,28 @@
+// The game's own reader of XM and IT module headers: it checks that what a
+// module declares fits its object before the module player ever sees it.
+#pragma once
+
+#include <cstddef>
+
+enum ModuleFormat { MODULE_XM, MODULE_IT };
+
+// FastTracker 2 XM, version 1.04 (the only layout checked).
+constexpr int XM_VERSION = 0x0104;
+constexpr int XM_MAX_CHANNELS = 32;
+constexpr int XM_MAX_PATTERNS = 256;
+constexpr int XM_MAX_INSTRUMENTS = 128;
+constexpr int XM_MAX_ROWS = 256;
+constexpr int XM_MAX_SAMPLES_PER_INSTRUMENT = 16;
+constexpr int XM_MAX_SONG_LENGTH = 256;   // the order table's size
+
+// Impulse Tracker IT, the limits of the tracker that defined the format.
+constexpr int IT_MAX_ORDERS = 256;
+constexpr int IT_MAX_INSTRUMENTS = 99;
+constexpr int IT_MAX_SAMPLES = 99;
+constexpr int IT_MAX_PATTERNS = 200;
+constexpr int IT_MAX_ROWS = 200;
+
+// Null when the module's header is sound for its object of `size` bytes:
+// counts within the format's limits, every declared length and offset inside
+// the object, initial speed and tempo above 0. Else a short reason.
+const char *findModuleFault (const unsigned char *bytes, size_t size, ModuleFormat format);
