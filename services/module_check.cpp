@@ -81,6 +81,8 @@ const char *findXmFault (const ModuleBytes &module)
         return "initial speed 0";
     if (readWord (module, 78) == 0)
         return "initial tempo 0";
+    if (readWord (module, 78) > MODULE_MAX_TEMPO)
+        return "initial tempo over 255";
 
     uint64_t at = XM_HEADER_SIZE_AT + headerSize;
     for (unsigned pattern = 0; pattern < patterns; pattern++)
@@ -162,6 +164,8 @@ const char *findItSampleFault (const ModuleBytes &module, uint64_t at)
     unsigned flags = readByte (module, at + 0x12);
     if (!(flags & IT_SAMPLE_HAS_DATA))
         return nullptr;
+    if (readLong (module, at + 0x3C) > IT_MAX_C5_SPEED)
+        return "sample rate out of range";
     uint64_t samples = readLong (module, at + 0x30);
     uint64_t data = readLong (module, at + 0x48);
     bool wide = flags & IT_SAMPLE_16_BIT;

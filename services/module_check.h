@@ -6,6 +6,9 @@
 
 enum ModuleFormat { MODULE_XM, MODULE_IT };
 
+// The player divides by the tempo kept in a byte: 256 or 512 stops it like 0.
+constexpr int MODULE_MAX_TEMPO = 255;
+
 // FastTracker 2 XM, version 1.04 (the only layout checked).
 constexpr int XM_VERSION = 0x0104;
 constexpr int XM_MAX_CHANNELS = 32;
@@ -21,8 +24,10 @@ constexpr int IT_MAX_INSTRUMENTS = 99;
 constexpr int IT_MAX_SAMPLES = 99;
 constexpr int IT_MAX_PATTERNS = 200;
 constexpr int IT_MAX_ROWS = 200;
+constexpr unsigned IT_MAX_C5_SPEED = 9999999;   // samples a second at C-5; more stalls the player
 
 // Null when the module's header is sound for its object of `size` bytes:
 // counts within the format's limits, every declared length and offset inside
-// the object, initial speed and tempo above 0. Else a short reason.
+// the object, initial speed above 0, initial tempo 1 to
+// MODULE_MAX_TEMPO. Else a short reason.
 const char *findModuleFault (const unsigned char *bytes, size_t size, ModuleFormat format);

@@ -96,7 +96,10 @@ void reportRefusedModule (const char *objectName, const char *reason)
 int hasPlayableTiming (DUH *duh)
 {
     DUMB_IT_SIGDATA *song = duh_get_it_sigdata (duh);
-    return song && dumb_it_sd_get_initial_speed (song) > 0 && dumb_it_sd_get_initial_tempo (song) > 0;
+    if (!song)
+        return 0;
+    int tempo = dumb_it_sd_get_initial_tempo (song);
+    return dumb_it_sd_get_initial_speed (song) > 0 && tempo > 0 && tempo <= MODULE_MAX_TEMPO;
 }
 
 }
@@ -133,27 +136,29 @@ DUH *readMusicModule (const char *name)
         reportRefusedModule (objectName, "cannot be read");
         return nullptr;
     }
-    ModuleFormat format = last == 'm' ? MODULE_XM : MODULE_IT;
-    const char *fault = findModuleFault (bytes, (size_t) size, format);
+    DUH *duh = readCheckedModule (bytes, (size_t) size, last == 'm' ? MODULE_XM : MODULE_IT, objectName);
+    free (bytes);
+    return duh;
+}
+
+DUH *readCheckedModule (const unsigned char *bytes, size_t size, ModuleFormat format, const char *objectName)
+{
+    const char *fault = findModuleFault (bytes, size, format);
     if (fault)
     {
-        free (bytes);
         reportRefusedModule (objectName, fault);
         return nullptr;
     }
-    DUMBFILE *file = dumbfile_open_memory ((const char *) bytes, size);
-    DUH *duh = nullptr;
-    if (file)
-    {
-        duh = format == MODULE_XM ? dumb_read_xm_quick (file) : dumb_read_it_quick (file);
-        dumbfile_close (file);
-    }
-    free (bytes);
-    // A speed or tempo of 0 divides by zero once the stream starts.
+    DUMBFILE *file = dumbfile_open_memory ((const char *) bytes, (long) size);
+    if (!file)
+        return nullptr;
+    DUH *duh = format == MODULE_XM ? dumb_read_xm_quick (file) : dumb_read_it_quick (file);
+    dumbfile_close (file);
+    // A tempo the player cannot divide by stops the program once the stream starts.
     if (duh && !hasPlayableTiming (duh))
     {
         unload_duh (duh);
-        reportRefusedModule (objectName, "initial speed or tempo 0");
+        reportRefusedModule (objectName, "initial speed or tempo out of range");
         duh = nullptr;
     }
     return duh;

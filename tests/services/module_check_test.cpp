@@ -150,6 +150,9 @@ TEST (ModuleCheck, xmModulesWithZeroTimingCountsOverTheLimitsOrLengthsPastTheEnd
     const std::vector<Damage> cases = {
         {"speed 0", [] (std::string &m) { putWord (m, 76, 0); }, "initial speed 0"},
         {"tempo 0", [] (std::string &m) { putWord (m, 78, 0); }, "initial tempo 0"},
+        {"tempo 256", [] (std::string &m) { putWord (m, 78, 256); }, "initial tempo over 255"},
+        {"tempo 512", [] (std::string &m) { putWord (m, 78, 512); }, "initial tempo over 255"},
+        {"tempo 255, speed 65535", [] (std::string &m) { putWord (m, 78, 255); putWord (m, 76, 65535); }, nullptr},
         {"speed 1, tempo 1", [] (std::string &m) { putWord (m, 76, 1); putWord (m, 78, 1); }, nullptr},
         {"not an XM", [] (std::string &m) { m[0] = 'e'; }, "not an XM module"},
         {"version 1.03", [] (std::string &m) { putWord (m, 58, 0x0103); }, "an XM version other than 1.04"},
@@ -261,6 +264,9 @@ TEST (ModuleCheck, itModulesWithZeroTimingCountsOverTheLimitsOrOffsetsOutsideThe
              putLong (m, layout.firstSample + 0x30, 0xFFFFFFF0u);
              m[layout.firstSample + 0x12] &= ~1;
          }, nullptr},
+        {"sample rate over 9999999", [&] (std::string &m) { putLong (m, layout.firstSample + 0x3C, 10000000); },
+         "sample rate out of range"},
+        {"sample rate 9999999", [&] (std::string &m) { putLong (m, layout.firstSample + 0x3C, 9999999); }, nullptr},
         {"pattern past the end", [&] (std::string &m) { putLong (m, patternTable, end - 7); },
          "pattern header past the end"},
         {"pattern data past the end", [&] (std::string &m) { putWord (m, layout.firstPattern, 0xFFFF); },
