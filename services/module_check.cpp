@@ -14,6 +14,11 @@ constexpr uint32_t XM_MIN_INSTRUMENT_HEADER = 29;
 // Up to the volume fadeout: what a reader takes from an instrument with samples.
 constexpr uint32_t XM_MIN_SAMPLED_INSTRUMENT_HEADER = 241;
 constexpr uint32_t XM_MIN_SAMPLE_HEADER = 40;
+constexpr uint32_t XM_VOLUME_ENVELOPE_AT = 129;
+constexpr uint32_t XM_PANNING_ENVELOPE_AT = 177;
+constexpr uint32_t XM_VOLUME_POINTS_AT = 225;
+constexpr uint32_t XM_VOLUME_TYPE_AT = 233;
+constexpr unsigned XM_ENVELOPE_ON = 1;
 
 constexpr size_t IT_HEADER_SIZE = 192;
 constexpr size_t IT_INSTRUMENT_SIZE = 554;
@@ -53,6 +58,22 @@ unsigned readWord (const ModuleBytes &module, uint64_t at)
 uint32_t readLong (const ModuleBytes &module, uint64_t at)
 {
     return (uint32_t) readWord (module, at) | ((uint32_t) readWord (module, at + 2) << 16);
+}
+
+// An envelope in use holds up to 12 points of (tick, value 0 to 64); DUMB
+// refuses others and loses memory doing so.
+bool xmEnvelopeFits (const ModuleBytes &module, uint64_t instrument, int which)
+{
+    if (!(readByte (module, instrument + XM_VOLUME_TYPE_AT + which) & XM_ENVELOPE_ON))
+        return true;
+    unsigned points = readByte (module, instrument + XM_VOLUME_POINTS_AT + which);
+    if (points > XM_MAX_ENVELOPE_POINTS)
+        return false;
+    uint64_t at = instrument + (which == 0 ? XM_VOLUME_ENVELOPE_AT : XM_PANNING_ENVELOPE_AT);
+    for (unsigned point = 0; point < points; point++)
+        if (readWord (module, at + 4 * point + 2) > XM_MAX_ENVELOPE_VALUE)
+            return false;
+    return true;
 }
 
 const char *findXmFault (const ModuleBytes &module)
@@ -119,6 +140,8 @@ const char *findXmFault (const ModuleBytes &module)
         }
         if (instrumentHeader < XM_MIN_SAMPLED_INSTRUMENT_HEADER)
             return "instrument header size out of range";
+        if (!xmEnvelopeFits (module, at, 0) || !xmEnvelopeFits (module, at, 1))
+            return "envelope out of range";
         uint32_t sampleHeader = readLong (module, at + 29);
         if (sampleHeader < XM_MIN_SAMPLE_HEADER)
             return "sample header size out of range";

@@ -17,6 +17,8 @@ constexpr int XM_MAX_INSTRUMENTS = 128;
 constexpr int XM_MAX_ROWS = 256;
 constexpr int XM_MAX_SAMPLES_PER_INSTRUMENT = 16;
 constexpr int XM_MAX_SONG_LENGTH = 256;   // the order table's size
+constexpr int XM_MAX_ENVELOPE_POINTS = 12;
+constexpr int XM_MAX_ENVELOPE_VALUE = 64;
 
 // Impulse Tracker IT, the limits of the tracker that defined the format.
 constexpr int IT_MAX_ORDERS = 256;

@@ -191,6 +191,30 @@ TEST (ModuleCheck, xmModulesWithZeroTimingCountsOverTheLimitsOrLengthsPastTheEnd
          [&] (std::string &m) { putLong (m, layout.firstInstrument, 240); }, "instrument header size out of range"},
         {"17 samples", [&] (std::string &m) { putWord (m, layout.firstInstrument + 27, 17); },
          "too many samples in an instrument"},
+        {"13 volume envelope points", [&] (std::string &m) {
+             m[layout.firstInstrument + 233] = 1;
+             m[layout.firstInstrument + 225] = 13;
+         }, "envelope out of range"},
+        {"a volume envelope value of 65", [&] (std::string &m) {
+             m[layout.firstInstrument + 233] = 1;
+             m[layout.firstInstrument + 225] = 2;
+             putWord (m, layout.firstInstrument + 129 + 4 + 2, 65);
+         }, "envelope out of range"},
+        {"a panning envelope value of 65", [&] (std::string &m) {
+             m[layout.firstInstrument + 234] = 1;
+             m[layout.firstInstrument + 226] = 2;
+             putWord (m, layout.firstInstrument + 177 + 4 + 2, 65);
+         }, "envelope out of range"},
+        {"a point of 64 and an unused 65", [&] (std::string &m) {
+             m[layout.firstInstrument + 233] = 1;
+             m[layout.firstInstrument + 225] = 1;
+             putWord (m, layout.firstInstrument + 129 + 2, 64);
+             putWord (m, layout.firstInstrument + 129 + 4 + 2, 65);
+         }, nullptr},
+        {"an envelope not in use is not read", [&] (std::string &m) {
+             m[layout.firstInstrument + 233] = 0;
+             m[layout.firstInstrument + 225] = 200;
+         }, nullptr},
         {"sample header size 39", [&] (std::string &m) { putLong (m, layout.firstInstrument + 29, 39); },
          "sample header size out of range"},
         {"sample header past the end",
