@@ -10,6 +10,7 @@ namespace {
 constexpr size_t XM_HEADER_SIZE_AT = 60;
 constexpr uint32_t XM_MIN_HEADER_SIZE = 20 + XM_MAX_SONG_LENGTH;
 constexpr uint32_t XM_MIN_PATTERN_HEADER = 9;
+constexpr unsigned XM_PATTERN_PACKING = 0;   // the only one defined
 constexpr uint32_t XM_MIN_INSTRUMENT_HEADER = 29;
 // Up to the volume fadeout: what a reader takes from an instrument with samples.
 constexpr uint32_t XM_MIN_SAMPLED_INSTRUMENT_HEADER = 241;
@@ -18,6 +19,7 @@ constexpr uint32_t XM_VOLUME_ENVELOPE_AT = 129;
 constexpr uint32_t XM_PANNING_ENVELOPE_AT = 177;
 constexpr uint32_t XM_VOLUME_POINTS_AT = 225;
 constexpr uint32_t XM_VOLUME_TYPE_AT = 233;
+constexpr uint32_t XM_VIBRATO_TYPE_AT = 235;
 constexpr unsigned XM_ENVELOPE_ON = 1;
 
 constexpr size_t IT_HEADER_SIZE = 192;
@@ -117,6 +119,8 @@ const char *findXmFault (const ModuleBytes &module)
             return "pattern header size out of range";
         if (rows < 1 || rows > XM_MAX_ROWS)
             return "pattern row count out of range";
+        if (readByte (module, at + 4) != XM_PATTERN_PACKING)
+            return "unknown pattern packing";
         at += patternHeader;
         if (!fits (module, at, packedSize))
             return "pattern data past the end";
@@ -142,6 +146,8 @@ const char *findXmFault (const ModuleBytes &module)
             return "instrument header size out of range";
         if (!xmEnvelopeFits (module, at, 0) || !xmEnvelopeFits (module, at, 1))
             return "envelope out of range";
+        if (readByte (module, at + XM_VIBRATO_TYPE_AT) > XM_MAX_VIBRATO_TYPE)
+            return "vibrato type out of range";
         uint32_t sampleHeader = readLong (module, at + 29);
         if (sampleHeader < XM_MIN_SAMPLE_HEADER)
             return "sample header size out of range";

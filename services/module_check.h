@@ -19,6 +19,7 @@ constexpr int XM_MAX_SAMPLES_PER_INSTRUMENT = 16;
 constexpr int XM_MAX_SONG_LENGTH = 256;   // the order table's size
 constexpr int XM_MAX_ENVELOPE_POINTS = 12;
 constexpr int XM_MAX_ENVELOPE_VALUE = 64;
+constexpr int XM_MAX_VIBRATO_TYPE = 3;    // sine, square, ramp down, ramp up
 
 // Impulse Tracker IT, the limits of the tracker that defined the format.
 constexpr int IT_MAX_ORDERS = 256;

@@ -178,6 +178,7 @@ TEST (ModuleCheck, xmModulesWithZeroTimingCountsOverTheLimitsOrLengthsPastTheEnd
         {"0 rows", [&] (std::string &m) { putWord (m, layout.lastPattern + 5, 0); }, "pattern row count out of range"},
         {"257 rows", [&] (std::string &m) { putWord (m, layout.lastPattern + 5, 257); },
          "pattern row count out of range"},
+        {"pattern packing 1", [&] (std::string &m) { m[layout.lastPattern + 4] = 1; }, "unknown pattern packing"},
         {"256 rows", [&] (std::string &m) { putWord (m, layout.lastPattern + 5, 256); }, nullptr},
         {"pattern data past the end",
          [&] (std::string &m) { m.resize (layout.lastPattern + 9 + word (m, layout.lastPattern + 7) - 1); },
@@ -215,6 +216,8 @@ TEST (ModuleCheck, xmModulesWithZeroTimingCountsOverTheLimitsOrLengthsPastTheEnd
              m[layout.firstInstrument + 233] = 0;
              m[layout.firstInstrument + 225] = 200;
          }, nullptr},
+        {"vibrato type 4", [&] (std::string &m) { m[layout.firstInstrument + 235] = 4; }, "vibrato type out of range"},
+        {"vibrato type 3", [&] (std::string &m) { m[layout.firstInstrument + 235] = 3; }, nullptr},
         {"sample header size 39", [&] (std::string &m) { putLong (m, layout.firstInstrument + 29, 39); },
          "sample header size out of range"},
         {"sample header past the end",
