@@ -26,7 +26,12 @@ constexpr size_t IT_HEADER_SIZE = 192;
 constexpr size_t IT_INSTRUMENT_SIZE = 554;
 constexpr size_t IT_SAMPLE_HEADER_SIZE = 80;
 constexpr size_t IT_PATTERN_HEADER_SIZE = 8;
+// Instruments of this format version on hold three envelopes with a node count each.
+constexpr unsigned IT_NEW_INSTRUMENTS = 0x200;
+constexpr size_t IT_ENVELOPES_AT[] = {0x130, 0x182, 0x1D4};
 constexpr uint32_t IT_SPECIAL_MESSAGE = 1;
+// DUMB's reader fails on an embedded MIDI configuration and loses memory.
+constexpr uint32_t IT_SPECIAL_MIDI_CONFIGURATION = 8;
 constexpr uint32_t IT_SAMPLE_HAS_DATA = 1;
 constexpr uint32_t IT_SAMPLE_16_BIT = 2;
 constexpr uint32_t IT_SAMPLE_STEREO = 4;
@@ -193,7 +198,8 @@ const char *findItSampleFault (const ModuleBytes &module, uint64_t at)
     unsigned flags = readByte (module, at + 0x12);
     if (!(flags & IT_SAMPLE_HAS_DATA))
         return nullptr;
-    if (readLong (module, at + 0x3C) > IT_MAX_C5_SPEED)
+    uint32_t rate = readLong (module, at + 0x3C);
+    if (rate < IT_MIN_C5_SPEED || rate > IT_MAX_C5_SPEED)
         return "sample rate out of range";
     uint64_t samples = readLong (module, at + 0x30);
     uint64_t data = readLong (module, at + 0x48);
@@ -230,6 +236,8 @@ const char *findItFault (const ModuleBytes &module)
     uint64_t patternTable = sampleTable + 4 * samples;
     if (!fits (module, IT_HEADER_SIZE, orders + 4 * (instruments + samples + patterns)))
         return "offset tables past the end";
+    if (readWord (module, 46) & IT_SPECIAL_MIDI_CONFIGURATION)
+        return "embedded MIDI configuration";
     if ((readWord (module, 46) & IT_SPECIAL_MESSAGE) && !fits (module, readLong (module, 56), readWord (module, 54)))
         return "message past the end";
 
@@ -238,6 +246,11 @@ const char *findItFault (const ModuleBytes &module)
         uint64_t at = readLong (module, instrumentTable + 4 * instrument);
         if (!fits (module, at, IT_INSTRUMENT_SIZE) || memcmp (module.bytes + at, "IMPI", 4) != 0)
             return "instrument out of range";
+        if (readWord (module, 42) < IT_NEW_INSTRUMENTS)
+            continue;
+        for (size_t envelope : IT_ENVELOPES_AT)
+            if (readByte (module, at + envelope + 1) > IT_MAX_ENVELOPE_NODES)
+                return "envelope out of range";
     }
     for (unsigned sample = 0; sample < samples; sample++)
     {

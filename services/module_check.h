@@ -27,7 +27,10 @@ constexpr int IT_MAX_INSTRUMENTS = 99;
 constexpr int IT_MAX_SAMPLES = 99;
 constexpr int IT_MAX_PATTERNS = 200;
 constexpr int IT_MAX_ROWS = 200;
-constexpr unsigned IT_MAX_C5_SPEED = 9999999;   // samples a second at C-5; more stalls the player
+constexpr int IT_MAX_ENVELOPE_NODES = 25;
+// Samples a second at C-5: 0 divides by zero in the player, far more stalls it.
+constexpr unsigned IT_MIN_C5_SPEED = 1;
+constexpr unsigned IT_MAX_C5_SPEED = 9999999;
 
 // Null when the module's header is sound for its object of `size` bytes:
 // counts within the format's limits, every declared length and offset inside

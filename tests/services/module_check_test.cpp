@@ -253,6 +253,8 @@ TEST (ModuleCheck, itModulesWithZeroTimingCountsOverTheLimitsOrOffsetsOutsideThe
         {"201 patterns", [] (std::string &m) { putWord (m, 38, 201); }, "too many patterns"},
         {"tables past the end", [&] (std::string &m) { m.resize (patternTable + 4 * word (m, 38) - 1); },
          "offset tables past the end"},
+        {"an embedded MIDI configuration", [] (std::string &m) { putWord (m, 46, word (m, 46) | 8); },
+         "embedded MIDI configuration"},
         {"message past the end",
          [&] (std::string &m) { putWord (m, 46, word (m, 46) | 1); putWord (m, 54, 2); putLong (m, 56, end - 1); },
          "message past the end"},
@@ -262,6 +264,15 @@ TEST (ModuleCheck, itModulesWithZeroTimingCountsOverTheLimitsOrOffsetsOutsideThe
          "instrument out of range"},
         {"instrument offset wraps", [&] (std::string &m) { putLong (m, instrumentTable, 0xFFFFFFFFu); },
          "instrument out of range"},
+        {"26 volume envelope nodes", [&] (std::string &m) { m[layout.firstInstrument + 0x131] = 26; },
+         "envelope out of range"},
+        {"26 pitch envelope nodes", [&] (std::string &m) { m[layout.firstInstrument + 0x1D5] = 26; },
+         "envelope out of range"},
+        {"25 panning envelope nodes", [&] (std::string &m) { m[layout.firstInstrument + 0x183] = 25; }, nullptr},
+        {"old instruments have no node count there", [&] (std::string &m) {
+             putWord (m, 42, 0x100);
+             m[layout.firstInstrument + 0x131] = 26;
+         }, nullptr},
         {"instrument without its mark", [&] (std::string &m) { m[layout.firstInstrument + 3] = 'X'; },
          "instrument out of range"},
         {"sample header past the end", [&] (std::string &m) { putLong (m, sampleTable, end - 79); },
@@ -293,6 +304,8 @@ TEST (ModuleCheck, itModulesWithZeroTimingCountsOverTheLimitsOrOffsetsOutsideThe
          }, nullptr},
         {"sample rate over 9999999", [&] (std::string &m) { putLong (m, layout.firstSample + 0x3C, 10000000); },
          "sample rate out of range"},
+        {"sample rate 0", [&] (std::string &m) { putLong (m, layout.firstSample + 0x3C, 0); }, "sample rate out of range"},
+        {"sample rate 1", [&] (std::string &m) { putLong (m, layout.firstSample + 0x3C, 1); }, nullptr},
         {"sample rate 9999999", [&] (std::string &m) { putLong (m, layout.firstSample + 0x3C, 9999999); }, nullptr},
         {"pattern past the end", [&] (std::string &m) { putLong (m, patternTable, end - 7); },
          "pattern header past the end"},
