@@ -26,7 +26,7 @@ constexpr size_t IT_HEADER_SIZE = 192;
 constexpr size_t IT_INSTRUMENT_SIZE = 554;
 constexpr size_t IT_SAMPLE_HEADER_SIZE = 80;
 constexpr size_t IT_PATTERN_HEADER_SIZE = 8;
-// Instruments of this format version on hold three envelopes with a node count each.
+// Instruments from this format version on hold three envelopes, each with a node count.
 constexpr unsigned IT_NEW_INSTRUMENTS = 0x200;
 constexpr size_t IT_ENVELOPES_AT[] = {0x130, 0x182, 0x1D4};
 constexpr uint32_t IT_SPECIAL_MESSAGE = 1;

@@ -6,7 +6,7 @@
 
 enum ModuleFormat { MODULE_XM, MODULE_IT };
 
-// The player divides by the tempo kept in a byte: 256 or 512 stops it like 0.
+// DUMB divides by zero at a tempo of 256 or 512 as it does at 0.
 constexpr int MODULE_MAX_TEMPO = 255;
 
 // FastTracker 2 XM, version 1.04 (the only layout checked).
@@ -33,7 +33,6 @@ constexpr unsigned IT_MIN_C5_SPEED = 1;
 constexpr unsigned IT_MAX_C5_SPEED = 9999999;
 
 // Null when the module's header is sound for its object of `size` bytes:
-// counts within the format's limits, every declared length and offset inside
-// the object, initial speed above 0, initial tempo 1 to
-// MODULE_MAX_TEMPO. Else a short reason.
+// counts and values within the limits above, every declared length and
+// offset inside the object, initial speed above 0. Else a short reason.
 const char *findModuleFault (const unsigned char *bytes, size_t size, ModuleFormat format);
