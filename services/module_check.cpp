@@ -204,6 +204,9 @@ const char *findItSampleFault (const ModuleBytes &module, uint64_t at)
     uint64_t samples = readLong (module, at + 0x30);
     uint64_t data = readLong (module, at + 0x48);
     bool wide = flags & IT_SAMPLE_16_BIT;
+    // Compression is defined for mono samples only; DUMB ends the program on a stereo one.
+    if ((flags & IT_SAMPLE_COMPRESSED) && (flags & IT_SAMPLE_STEREO))
+        return "compressed stereo sample";
     if (flags & IT_SAMPLE_STEREO)
         samples *= 2;
     if (flags & IT_SAMPLE_COMPRESSED)

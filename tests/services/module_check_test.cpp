@@ -298,6 +298,7 @@ TEST (ModuleCheck, itModulesWithZeroTimingCountsOverTheLimitsOrOffsetsOutsideThe
              putLong (m, layout.firstSample + 0x48, end - 1);
          },
          "sample data past the end"},
+        {"compressed stereo", [&] (std::string &m) { m[layout.firstSample + 0x12] |= 8 | 4; }, "compressed stereo sample"},
         {"a sample without data is not measured", [&] (std::string &m) {
              putLong (m, layout.firstSample + 0x30, 0xFFFFFFF0u);
              m[layout.firstSample + 0x12] &= ~1;
