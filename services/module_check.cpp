@@ -26,6 +26,12 @@ constexpr size_t IT_HEADER_SIZE = 192;
 constexpr size_t IT_INSTRUMENT_SIZE = 554;
 constexpr size_t IT_SAMPLE_HEADER_SIZE = 80;
 constexpr size_t IT_PATTERN_HEADER_SIZE = 8;
+constexpr unsigned IT_CHANNELS = 64;
+constexpr unsigned IT_NEW_MASK = 0x80;
+constexpr unsigned IT_MASK_NOTE = 1;
+constexpr unsigned IT_MASK_INSTRUMENT = 2;
+constexpr unsigned IT_MASK_VOLUME = 4;
+constexpr unsigned IT_MASK_COMMAND = 8;   // command and its parameter
 // Instruments from this format version on hold three envelopes, each with a node count.
 constexpr unsigned IT_NEW_INSTRUMENTS = 0x200;
 constexpr size_t IT_ENVELOPES_AT[] = {0x130, 0x182, 0x1D4};
@@ -191,6 +197,39 @@ bool compressedSampleFits (const ModuleBytes &module, uint64_t at, uint64_t samp
     return true;
 }
 
+// Packed rows: a channel byte (0 ends the row), a new mask for that channel
+// when its top bit is set, then the fields the channel's mask names. DUMB
+// writes a report file into the current folder when a channel has two
+// events in one row, so such a pattern is refused.
+bool itPatternHasOneEventPerChannel (const ModuleBytes &module, uint64_t at, uint64_t length)
+{
+    unsigned char masks[IT_CHANNELS] = {};
+    uint64_t channelsInRow = 0;
+    for (uint64_t end = at + length; at < end;)
+    {
+        unsigned channelByte = readByte (module, at++);
+        if (channelByte == 0)
+        {
+            channelsInRow = 0;
+            continue;
+        }
+        unsigned channel = (channelByte - 1) % IT_CHANNELS;
+        if (channelsInRow & (1ULL << channel))
+            return false;
+        channelsInRow |= 1ULL << channel;
+        if (channelByte & IT_NEW_MASK)
+        {
+            if (at >= end)
+                break;
+            masks[channel] = (unsigned char) readByte (module, at++);
+        }
+        unsigned mask = masks[channel];
+        at += (mask & IT_MASK_NOTE ? 1 : 0) + (mask & IT_MASK_INSTRUMENT ? 1 : 0) + (mask & IT_MASK_VOLUME ? 1 : 0) +
+              (mask & IT_MASK_COMMAND ? 2 : 0);
+    }
+    return true;
+}
+
 const char *findItSampleFault (const ModuleBytes &module, uint64_t at)
 {
     if (!fits (module, at, IT_SAMPLE_HEADER_SIZE) || memcmp (module.bytes + at, "IMPS", 4) != 0)
@@ -273,6 +312,8 @@ const char *findItFault (const ModuleBytes &module)
             return "pattern row count out of range";
         if (!fits (module, at + IT_PATTERN_HEADER_SIZE, readWord (module, at)))
             return "pattern data past the end";
+        if (!itPatternHasOneEventPerChannel (module, at + IT_PATTERN_HEADER_SIZE, readWord (module, at)))
+            return "two events on one channel in a row";
     }
     return nullptr;
 }

@@ -315,6 +315,14 @@ TEST (ModuleCheck, itModulesWithZeroTimingCountsOverTheLimitsOrOffsetsOutsideThe
         {"0 rows", [&] (std::string &m) { putWord (m, layout.firstPattern + 2, 0); }, "pattern row count out of range"},
         {"201 rows", [&] (std::string &m) { putWord (m, layout.firstPattern + 2, 201); },
          "pattern row count out of range"},
+        {"two events on one channel in a row", [&] (std::string &m) {
+             m.replace (layout.firstPattern + 8, 7, std::string ("\x81\x01\x3C\x81\x01\x3E\x00", 7));
+         }, "two events on one channel in a row"},
+        {"one event on each of two channels", [&] (std::string &m) {
+             std::string rows ("\x81\x01\x3C\x82\x01\x3E\x00", 7);
+             putWord (m, layout.firstPattern, 7);
+             m.replace (layout.firstPattern + 8, 7, rows);
+         }, nullptr},
         {"an empty pattern", [&] (std::string &m) { putLong (m, patternTable, 0); }, nullptr},
     };
     expectFaults (it, MODULE_IT, cases);

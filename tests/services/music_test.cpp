@@ -616,6 +616,26 @@ TEST_F (DamagedMusic, aRefusedModuleIsNotPlayedNeverStopsTheProgramAndOneLineNam
     EXPECT_EQ (testing::internal::GetCapturedStderr (), "");
 }
 
+// DUMB writes "dupentry.txt" into the current folder for a channel with two
+// events in one row; the game's folder must not gain files from a module.
+TEST_F (DamagedMusic, aModuleWithTwoEventsOnAChannelInARowWritesNoFile)
+{
+    const size_t patternTable = 192 + (unsigned char) mIt[32] + 4 * ((unsigned char) mIt[34] + (unsigned char) mIt[36]);
+    const size_t pattern = (unsigned char) mIt[patternTable] | ((unsigned char) mIt[patternTable + 1] << 8) |
+                           ((unsigned char) mIt[patternTable + 2] << 16);
+    std::string twice = mIt;
+    twice.replace (pattern + 8, 7, std::string ("\x81\x01\x3C\x81\x01\x3E\x00", 7));
+    pack ({{"twice.it", twice}});
+    ScratchDir folder;
+    ScopedCurrentDir here (folder.path ());
+    testing::internal::CaptureStderr ();
+    playMusic ("mod/twice.it");
+    EXPECT_EQ (testing::internal::GetCapturedStderr (),
+               "Music module twice.it not played: two events on one channel in a row\n");
+    EXPECT_EQ (isMusicLoaded (), 0);
+    EXPECT_FALSE (folder.exists ("dupentry.txt"));
+}
+
 // The bytes DUMB reads are the object's own: a module that is the archive's
 // last object reads to the archive's end, one cut short is refused even
 // though another object's bytes follow it.
