@@ -12,6 +12,7 @@
 #include "common/startup_state.h"
 #include "common/timing.h"
 #include "services/archive.h"
+#include "services/module_check.h"
 
 DUH *gMusic;
 AL_DUH_PLAYER *gMusicPlayer;
@@ -20,6 +21,9 @@ char gMusicInfoText[MUSIC_INFO_TEXT_SIZE];
 int gMusicInfoTimer;
 
 constexpr int MAX_MUSIC_VOLUME = 255;
+// A module is read whole into memory: no game tune comes near this.
+constexpr long MAX_MODULE_BYTES = 64L << 20;
+constexpr int ESCAPED_BYTE_LENGTH = 4;   // "\xHH"
 
 namespace {
 
@@ -60,6 +64,47 @@ void showTrackInfo (const char *objectName)
     }
 }
 
+// The module runs from its offset up to the next object or the archive's end.
+long moduleObjectSize (int index)
+{
+    long start = gMainData.offsets[index];
+    long end = gMainData.fileSize;
+    for (int other = 0; other < gMainData.count && other < gMainData.capacity; other++)
+        if (gMainData.offsets[other] > start && gMainData.offsets[other] < end)
+            end = gMainData.offsets[other];
+    return end - start;
+}
+
+// Control bytes and bytes past ASCII show as \xHH, so no name drives the terminal.
+void escapeName (const char *name, char *out, size_t size)
+{
+    size_t used = 0;
+    for (const unsigned char *c = (const unsigned char *) name; *c && used + ESCAPED_BYTE_LENGTH < size; c++)
+    {
+        if (*c < 32 || *c >= 127)
+            used += snprintf (out + used, size - used, "\\x%02X", *c);
+        else
+            out[used++] = (char) *c;
+    }
+    out[used] = 0;
+}
+
+void reportRefusedModule (const char *objectName, const char *reason)
+{
+    char shown[MAX_OBJECT_NAME * ESCAPED_BYTE_LENGTH + 1];
+    escapeName (objectName, shown, sizeof shown);
+    fprintf (stderr, "Music module %s not played: %s\n", shown, reason);
+}
+
+int hasPlayableTiming (DUH *duh)
+{
+    DUMB_IT_SIGDATA *song = duh_get_it_sigdata (duh);
+    if (!song)
+        return 0;
+    int tempo = dumb_it_sd_get_initial_tempo (song);
+    return dumb_it_sd_get_initial_speed (song) > 0 && tempo > 0 && tempo <= MODULE_MAX_TEMPO;
+}
+
 }
 
 AL_DUH_PLAYER *(*gStartMusicStreamHook) (DUH *duh, int channels, long position, float volume, long bufferSize,
@@ -77,12 +122,48 @@ DUH *readMusicModule (const char *name)
     if (mainHasObject (objectName) != 0)
         return nullptr;
     seekMainObject (objectName);
-    // The wrapper leaves the archive's stream open when it is closed.
-    DUMBFILE *file = dumbfile_open_stdfile (gMainData.stream);
+    long size = moduleObjectSize (findDataFileEntry (&gMainData, objectName));
+    if (size > MAX_MODULE_BYTES)
+    {
+        reportRefusedModule (objectName, "larger than 64 MB");
+        return nullptr;
+    }
+
+    // DUMB reads exactly the bytes that were checked.
+    unsigned char *bytes = (unsigned char *) malloc (size > 0 ? (size_t) size : 1);
+    if (!bytes)
+        return nullptr;
+    if (fread (bytes, 1, (size_t) size, gMainData.stream) != (size_t) size)
+    {
+        free (bytes);
+        reportRefusedModule (objectName, "cannot be read");
+        return nullptr;
+    }
+    DUH *duh = readCheckedModule (bytes, (size_t) size, last == 'm' ? MODULE_XM : MODULE_IT, objectName);
+    free (bytes);
+    return duh;
+}
+
+DUH *readCheckedModule (const unsigned char *bytes, size_t size, ModuleFormat format, const char *objectName)
+{
+    const char *fault = findModuleFault (bytes, size, format);
+    if (fault)
+    {
+        reportRefusedModule (objectName, fault);
+        return nullptr;
+    }
+    DUMBFILE *file = dumbfile_open_memory ((const char *) bytes, (long) size);
     if (!file)
         return nullptr;
-    DUH *duh = last == 'm' ? dumb_read_xm_quick (file) : dumb_read_it_quick (file);
+    DUH *duh = format == MODULE_XM ? dumb_read_xm_quick (file) : dumb_read_it_quick (file);
     dumbfile_close (file);
+    // A tempo the player cannot divide by stops the program once the stream starts.
+    if (duh && !hasPlayableTiming (duh))
+    {
+        unload_duh (duh);
+        reportRefusedModule (objectName, "initial speed or tempo out of range");
+        duh = nullptr;
+    }
     return duh;
 }
 

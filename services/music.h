@@ -2,6 +2,10 @@
 // and fed to an audio stream from the main program's calls.
 #pragma once
 
+#include <cstddef>
+
+#include "services/module_check.h"
+
 struct DUH;
 struct AL_DUH_PLAYER;
 
@@ -43,6 +47,10 @@ void pollMusic ();
 // 'm' an XM module, 't' an IT module. No module for a missing object,
 // another letter or a module DUMB cannot read.
 DUH *readMusicModule (const char *name);
+// The module in those bytes, read by DUMB once its header passed the check;
+// none, with one line on standard error naming the object, when it did not.
+// DUMB does not keep the bytes.
+DUH *readCheckedModule (const unsigned char *bytes, size_t size, ModuleFormat format, const char *objectName);
 // Stops and releases the module whatever the settings (at the exit, before
 // the sound driver goes).
 void releaseMusic ();

@@ -19,6 +19,7 @@
 #include "common/startup_state.h"
 #include "common/timing.h"
 #include "services/archive.h"
+#include "services/module_check.h"
 #include "services/music.h"
 #include "services/startup.h"
 #include "tests/support/scratch_dir.h"
@@ -507,6 +508,154 @@ TEST_F (Music, theLastMatchingTrackRecordWinsAndBothFieldsFitTheLine)
     gMusicInfoTimer = 0;
     playMusic ("");
     EXPECT_EQ (gMusicInfoTimer, 0);
+}
+
+
+// Damaged modules made from the sample game's modules, packed into an
+// archive with the real packer and started with playMusic on the real
+// stream start: the music stays silent and one line names the module.
+class DamagedMusic : public ::testing::Test
+{
+protected:
+    void SetUp () override
+    {
+        mXm = readWholeFile (std::string (QIV_BUILD_DIR) + "/sample_data/mod/menu.xm");
+        mIt = readWholeFile (std::string (QIV_BUILD_DIR) + "/sample_data/mod/intro.it");
+        ASSERT_FALSE (mXm.empty ());
+        ASSERT_FALSE (mIt.empty ());
+        mOldDisabled = gMusicDisabled;
+        mOldVolume = gMusicVolume;
+        mOldShow = gShowMusicInfo;
+        gMusicDisabled = 0;
+        gMusicVolume = 200;
+        gShowMusicInfo = 0;
+        releaseMusic ();
+    }
+
+    void TearDown () override
+    {
+        releaseMusic ();
+        closeMainDataFile ();
+        gMusicDisabled = mOldDisabled;
+        gMusicVolume = mOldVolume;
+        gShowMusicInfo = mOldShow;
+    }
+
+    void pack (const std::vector<std::pair<std::string, std::string>> &objects)
+    {
+        ScratchDir source;
+        for (const auto &object : objects)
+            source.write (object.first, object.second);
+        ASSERT_EQ (packArchive (mDir.file ("main.dat"), source.path ()), 0);
+        openMainDataFile (mDir.file ("main.dat").c_str ());
+    }
+
+    static std::string withWord (std::string bytes, size_t at, unsigned value)
+    {
+        bytes[at] = (char) (value & 0xFF);
+        bytes[at + 1] = (char) (value >> 8);
+        return bytes;
+    }
+
+    ScratchDir mDir;
+    std::string mXm;
+    std::string mIt;
+    int mOldDisabled;
+    int mOldVolume;
+    int mOldShow;
+};
+
+TEST_F (DamagedMusic, aRefusedModuleIsNotPlayedNeverStopsTheProgramAndOneLineNamesIt)
+{
+    std::string cut = mXm.substr (0, mXm.size () - 1);
+    pack ({{"a/good.xm", mXm},
+           {"a/good.it", mIt},
+           {"b/tempo0.xm", withWord (mXm, 78, 0)},
+           {"b/tempo256.xm", withWord (mXm, 78, 256)},
+           {"b/speed0.xm", withWord (mXm, 76, 0)},
+           {"b/channels.xm", withWord (mXm, 68, 33)},
+           {"b/tempo0.it", withWord (mIt, 50, 0x0006)},   // speed 6, tempo 0
+           {"b/speed0.it", withWord (mIt, 50, 0x7D00)},
+           {"b/samples.it", withWord (mIt, 36, 100)},
+           {"b/cut.xm", cut},   // the next object's bytes follow it in the archive
+           {"b/next.txt", std::string (4096, 'x')},
+           {"c/tune\x1b" "c\a\xe9.xm", withWord (mXm, 78, 0)}});
+    const struct
+    {
+        const char *name;
+        const char *line;
+    } cases[] = {
+        {"mod/tempo0.xm", "Music module tempo0.xm not played: initial tempo 0\n"},
+        {"mod/tempo256.xm", "Music module tempo256.xm not played: initial tempo over 255\n"},
+        {"mod/speed0.xm", "Music module speed0.xm not played: initial speed 0\n"},
+        {"mod/channels.xm", "Music module channels.xm not played: channel count out of range\n"},
+        {"mod/tempo0.it", "Music module tempo0.it not played: initial tempo 0\n"},
+        {"mod/speed0.it", "Music module speed0.it not played: initial speed 0\n"},
+        {"mod/samples.it", "Music module samples.it not played: too many samples\n"},
+        {"mod/cut.xm", "Music module cut.xm not played: sample data past the end\n"},
+        {"mod/tune\x1b" "c\a\xe9.xm", "Music module tune\\x1Bc\\x07\\xE9.xm not played: initial tempo 0\n"},
+    };
+    for (const auto &c : cases)
+    {
+        playMusic ("mod/good.it");
+        ASSERT_EQ (isMusicLoaded (), -1);
+        testing::internal::CaptureStderr ();
+        playMusic (c.name);
+        for (int step = 0; step < 20; step++)
+            pollMusic ();
+        EXPECT_EQ (testing::internal::GetCapturedStderr (), c.line) << c.name;
+        EXPECT_EQ (isMusicLoaded (), 0) << c.name;
+        EXPECT_EQ (gMusicPlayer, nullptr) << c.name;
+    }
+
+    // The sound modules around them still play, and say nothing.
+    testing::internal::CaptureStderr ();
+    playMusic ("mod/good.xm");
+    for (int step = 0; step < 20; step++)
+        pollMusic ();
+    EXPECT_EQ (isMusicLoaded (), -1);
+    EXPECT_EQ (testing::internal::GetCapturedStderr (), "");
+}
+
+// DUMB writes "dupentry.txt" into the current folder for a channel with two
+// events in one row; the game's folder must not gain files from a module.
+TEST_F (DamagedMusic, aModuleWithTwoEventsOnAChannelInARowWritesNoFile)
+{
+    const size_t patternTable = 192 + (unsigned char) mIt[32] + 4 * ((unsigned char) mIt[34] + (unsigned char) mIt[36]);
+    const size_t pattern = (unsigned char) mIt[patternTable] | ((unsigned char) mIt[patternTable + 1] << 8) |
+                           ((unsigned char) mIt[patternTable + 2] << 16);
+    std::string twice = mIt;
+    twice.replace (pattern + 8, 7, std::string ("\x81\x01\x3C\x81\x01\x3E\x00", 7));
+    pack ({{"twice.it", twice}});
+    ScratchDir folder;
+    ScopedCurrentDir here (folder.path ());
+    testing::internal::CaptureStderr ();
+    playMusic ("mod/twice.it");
+    EXPECT_EQ (testing::internal::GetCapturedStderr (),
+               "Music module twice.it not played: two events on one channel in a row\n");
+    EXPECT_EQ (isMusicLoaded (), 0);
+    EXPECT_FALSE (folder.exists ("dupentry.txt"));
+}
+
+// The bytes DUMB reads are the object's own: a module that is the archive's
+// last object reads to the archive's end, one cut short is refused even
+// though another object's bytes follow it.
+TEST_F (DamagedMusic, theModuleIsTheBytesFromItsOffsetToTheNextObject)
+{
+    pack ({{"a/cut.xm", mXm.substr (0, mXm.size () - 1)}, {"b/after.xm", mXm}, {"c/last.it", mIt}});
+    testing::internal::CaptureStderr ();
+    DUH *cut = readMusicModule ("cut.xm");
+    DUH *after = readMusicModule ("after.xm");
+    DUH *last = readMusicModule ("last.it");
+    std::string said = testing::internal::GetCapturedStderr ();
+    EXPECT_EQ (cut, nullptr);
+    EXPECT_NE (after, nullptr);
+    EXPECT_NE (last, nullptr);
+    EXPECT_EQ (said, "Music module cut.xm not played: sample data past the end\n");
+    if (after)
+        unload_duh (after);
+    if (last)
+        unload_duh (last);
 }
 
 }
