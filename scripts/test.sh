@@ -35,8 +35,9 @@ for fuzzer in $fuzzers; do
   [ -d "$seeds" ] && cp "$seeds"/* "$corpus"/ 2>/dev/null || true
   rm -f "$corpus/README"
   # Bounded: a fixed number of inputs from the committed seeds. An input that
-  # needs more than 512 MB or 10 seconds fails the run.
-  (cd build-fuzz && "./tests/$fuzzer" -runs="$(fuzz_runs "$fuzzer")" -max_len=4096 -seed=1 \
+  # needs more than 512 MB or 10 seconds fails the run; the sanitizer's
+  # quarantine is kept small so the limit measures the input, not it.
+  (cd build-fuzz && ASAN_OPTIONS=quarantine_size_mb=64 "./tests/$fuzzer" -runs="$(fuzz_runs "$fuzzer")" -max_len=4096 -seed=1 \
     -rss_limit_mb=512 -timeout=10 "corpus-$fuzzer")
 done
 echo "== all tests passed"

@@ -12,6 +12,7 @@
 #include "common/startup_state.h"
 #include "common/timing.h"
 #include "services/archive.h"
+#include "services/fatal_errors.h"
 #include "services/module_check.h"
 
 DUH *gMusic;
@@ -75,24 +76,10 @@ long moduleObjectSize (int index)
     return end - start;
 }
 
-// Control bytes and bytes past ASCII show as \xHH, so no name drives the terminal.
-void escapeName (const char *name, char *out, size_t size)
-{
-    size_t used = 0;
-    for (const unsigned char *c = (const unsigned char *) name; *c && used + ESCAPED_BYTE_LENGTH < size; c++)
-    {
-        if (*c < 32 || *c >= 127)
-            used += snprintf (out + used, size - used, "\\x%02X", *c);
-        else
-            out[used++] = (char) *c;
-    }
-    out[used] = 0;
-}
-
 void reportRefusedModule (const char *objectName, const char *reason)
 {
     char shown[MAX_OBJECT_NAME * ESCAPED_BYTE_LENGTH + 1];
-    escapeName (objectName, shown, sizeof shown);
+    escapeForMessage (objectName, shown, sizeof shown);
     fprintf (stderr, "Music module %s not played: %s\n", shown, reason);
 }
 
