@@ -43,3 +43,17 @@ int layerRowTrigger (const TileLayer &layer, long long mapRow)
         return 0;
     return layer.triggers[mapRow];
 }
+
+float gScrollTarget;
+float gScrollRate;
+int gBossRush;
+int gBossRushStart;
+int gSingleLevelRun;
+int gLevelId;
+int gLives;
+int gFinalEndState;
+int gTransition;
+int gHoldFire;
+int gLayerBlend;
+int gTileSwapFrom = -1;
+int gTileSwapTo = -1;

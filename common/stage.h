@@ -90,3 +90,37 @@ extern int gLayerOrderCount;
 
 extern int gInterlude;      // steps left of a mid-stage interlude; while above 0 nothing scrolls or counts down
 extern int gSpawnPaused;    // 1 while the script holds back spawns
+
+// ---- Stage, run and end-of-stage state the level script steers ----
+// (set up by the new game and the stage start; read by the player, the
+// upkeep and the renderer)
+
+extern float gScrollTarget;   // gScrollSpeed moves towards it by gScrollRate x 0.01 per step
+extern float gScrollRate;
+extern int gBossRush;         // 1 in a boss rush
+extern int gBossRushStart;    // 1 while a boss-rush stage runs only its layer rows
+extern int gSingleLevelRun;   // 1 in a single-level run
+extern int gLevelId;          // the level being played, 0 to 25
+extern int gLives;
+extern int gFinalEndState;    // 1 timed out, -1 the ending closed
+extern int gTransition;       // the overlay's position; running while -259 or more
+extern int gHoldFire;         // steps in which things fire no bullets
+extern int gLayerBlend;       // the colour map of translucent tiles
+extern int gTileSwapFrom;     // a tile image drawn as gTileSwapTo; -1 none
+extern int gTileSwapTo;
+
+constexpr int TRANSITION_STEPS = 600;
+
+// gTransitionType
+enum TransitionType
+{
+    TRANSITION_STAGE_START = 0,
+    TRANSITION_STAGE_END = 1,
+    TRANSITION_BOSS_WARNING = 2,
+    TRANSITION_TIME_OUT = 3,
+    TRANSITION_BOSS_DOWN = 4,
+};
+
+// gFinalEndState
+constexpr int FINAL_END_TIMED_OUT = 1;
+constexpr int FINAL_END_CLOSED = -1;
