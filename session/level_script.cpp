@@ -456,18 +456,22 @@ void loadLayerFiles (int command, const ScriptEntry &entry)
 {
     char directory[16];
     levelDirectory (directory, sizeof directory);
-    char name[64];
+    char path[64];
+    char object[64];
     if (command == SCRIPT_TILE_SET)
     {
-        snprintf (name, sizeof name, "level/%s/%stile%i.dat", directory, directory, entry.args[0]);
-        loadTileSet (name);
+        snprintf (path, sizeof path, "level/%s/%stile%i.dat", directory, directory, entry.args[0]);
+        // The archive knows its objects by their last component.
+        snprintf (object, sizeof object, "%s", makeObjectName (path));
+        loadTileSet (object);
         return;
     }
     if (!layerInRange (entry.args[0]))
         return;
-    snprintf (name, sizeof name, "level/%s/%smap%i-%i.dat", directory, directory, entry.args[0], entry.args[1]);
-    if (mainHasObject (name) == 0)
-        loadMapLayer (entry.args[0], name);
+    snprintf (path, sizeof path, "level/%s/%smap%i-%i.dat", directory, directory, entry.args[0], entry.args[1]);
+    snprintf (object, sizeof object, "%s", makeObjectName (path));
+    if (mainHasObject (object) == 0)
+        loadMapLayer (entry.args[0], path);
 }
 
 void tileSwap (const ScriptEntry &entry)

@@ -15,12 +15,19 @@
 #include "common/random_table.h"
 #include "common/screen.h"
 #include "common/startup_state.h"
+#include "common/tiles.h"
 #include "common/timing.h"
 #include "engine/event_queue.h"
 #include "engine/nesting_bound.h"
+#include "services/colour_tables.h"
 #include "services/music.h"
+#include "services/tile_list.h"
+#include "session/map_layers.h"
 #include "session/tile_layers.h"
 #include "tests/engine/thing_world.h"
+#include "tests/session/map_writer.h"
+#include "tests/support/packed_archive.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -843,6 +850,51 @@ TEST_F (LevelScript, theMusicCommandsAskForTheirModules)
     gMusicInfoText[0] = '\0';
     gMusicInfoTimer = 0;
     std::memcpy (gTrackInfo, savedTracks, sizeof gTrackInfo);
+}
+
+class LevelScriptFiles : public LevelScript, protected PackedMainArchive
+{
+protected:
+    static void SetUpTestSuite ()
+    {
+        makeRandomPalette (gGamePalette, 4107u);
+        buildStartupColourMaps ();
+    }
+};
+
+TEST_F (LevelScriptFiles, tileSetsAndMapsComeFromTheLevelsDirectory)
+{
+    gLevelId = 1;
+    mSource.write ("level/levelB/levelBtile3.dat", "[\",004,001,*blank*]\n");
+    MapFile map = plainMap (40, 20);
+    map.triggers[0] = 20;
+    mSource.write ("level/levelB/levelBmap1-2.dat", writeMapFile (map));
+    openArchive ();
+    clearTileRows ();
+    shakeRow (20, 1);
+
+    writeRow (ROW, SCRIPT_TILE_SET, {{1, 3}});
+    runScriptRow (ROW);
+    EXPECT_NE (gTileImages[0], nullptr);
+    EXPECT_EQ (gTileDefs[0].next, 1);
+    EXPECT_EQ (gTileDefs[0].delay, 4);
+    EXPECT_EQ (gTileDefs[0].mode, 1);
+    writeRow (ROW, SCRIPT_FREE_TILE_IMAGE, {{1, 0}});
+    runScriptRow (ROW);
+    EXPECT_EQ (gTileImages[0], nullptr);
+
+    // A map the archive lacks is skipped; the present one loads and runs its row-0 trigger.
+    writeRow (ROW, SCRIPT_MAP_LAYER, {{1, 1}, {2, 3}});
+    runScriptRow (ROW);
+    EXPECT_EQ (gTileLayers[1].active, LAYER_INACTIVE);
+    EXPECT_EQ (gShake, 0.0f);
+    writeRow (ROW, SCRIPT_MAP_LAYER, {{1, 1}, {2, 2}});
+    runScriptRow (ROW);
+    EXPECT_EQ (gTileLayers[1].active, LAYER_ACTIVE);
+    EXPECT_EQ (gTileLayers[1].rows, 40);
+    EXPECT_EQ (gShake, 1.0f);
+    releaseTileLayer (1);
+    clearTileRows ();
 }
 
 TEST_F (LevelScript, theEndCommandsNeedLives)
