@@ -51,3 +51,8 @@ char gStageTitle[STAGE_TITLE_SIZE];
 int gTileSwapFrom = -1;
 int gTileSwapTo = -1;
 int gLayerBlend;
+float gScrollTarget;
+float gScrollRate;
+int gBossRushStart;
+int gFinalEndState;
+int gHoldFire;

@@ -100,15 +100,28 @@ extern int gEnemiesSpawned;     // the tally's count of enemies spawned this sta
 extern int gSpawnCounter;       // bullets and thinned explosion things made; 1 at a stage start
 extern uint32_t gFrameCounter;  // logic steps since the stage started
 
+// ---- Stage, run and end-of-stage state the level script steers ----
+// (set up by the new game and the stage start; read by the player, the
+// upkeep and the renderer)
+
+extern float gScrollTarget;   // gScrollSpeed moves towards it by gScrollRate x 0.01 per step
+extern float gScrollRate;
+extern int gBossRushStart;    // 1 while a boss-rush stage runs only its layer rows
+extern int gFinalEndState;    // 1 timed out, -1 the ending closed
+extern int gHoldFire;         // steps in which things fire no bullets
+
+constexpr int TRANSITION_STEPS = 600;
+
 // ---- Stage globals the renderer reads ----
 
+// gTransitionType
 enum TransitionType
 {
     TRANSITION_STAGE_START = 0,
     TRANSITION_STAGE_END = 1,
     TRANSITION_BOSS_WARNING = 2,
     TRANSITION_TIME_OUT = 3,
-    TRANSITION_STATIC = 4,
+    TRANSITION_BOSS_DOWN = 4,      // a boss shot down by the script
 };
 
 constexpr int TRANSITION_OVER = -260;     // gTransition at or below: no overlay
@@ -121,3 +134,7 @@ extern char gStageTitle[STAGE_TITLE_SIZE];
 extern int gTileSwapFrom;        // a tile image drawn as gTileSwapTo
 extern int gTileSwapTo;          // -1 none
 extern int gLayerBlend;          // picks the colour map of translucent tiles
+
+// gFinalEndState
+constexpr int FINAL_END_TIMED_OUT = 1;
+constexpr int FINAL_END_CLOSED = -1;

@@ -221,7 +221,7 @@ void drawTransitionOverlay ()
     case TRANSITION_TIME_OUT:
         drawTimeOut ();
         return;
-    case TRANSITION_STATIC:
+    case TRANSITION_BOSS_DOWN:
         drawStatic ();
         return;
     default:

@@ -3,8 +3,15 @@
 // (a thing's death row).
 #pragma once
 
-// The observer lets tests watch the placeholder; it goes when the real code
-// lands, and the tests then check the real effect instead.
+// Rows one call from outside the script may run, its chains, nested rows
+// and the death rows it brings about together; looping script data ends
+// there.
+constexpr int MAX_SCRIPT_ROWS_PER_CALL = 4096;
 
+// Runs row 1 to 255 of gScriptEntries and the rows its w31 chain names, in
+// a loop. Rows a row runs itself (commands 11, 12, 30, 38, 41, 250 to 252)
+// and death rows nest, within the engine's nesting bound.
 void runScriptRow (int row);
-extern void (*gRunScriptRowObserver) (int row);
+
+// The bullet cancel: enemy bullets turn into items or go, by game mode.
+void cancelBullets ();

@@ -44,7 +44,10 @@ TEST_F (ThingDeath, killRunsEveryDeathEffectInItsOrderAndFreesASlotWithoutDeathA
     tact.deathExplosion2 = 4;
     tact.deathShrapnel = 6;
     giveSample (17);
-    gScriptEntries[9].command = 7;
+    giveSample (3);
+    gScriptEntries[9].command = SCRIPT_SOUND;   // shows as "sound 3 128"
+    gScriptEntries[9].args[0] = 3;
+    gScriptEntries[9].args[1] = 128;
     Thing &thing = placeThing (5, ENEMY);
     thing.x = 100.75f;
     thing.y = 50.5f;
@@ -58,7 +61,7 @@ TEST_F (ThingDeath, killRunsEveryDeathEffectInItsOrderAndFreesASlotWithoutDeathA
 
     // pan = int ((100.75 + 8 - 60) x 0.25 + 128) = 140; the centre truncates toward zero
     std::vector<std::string> expected = {
-        "cancel 5", "row 9", "sound 17 140", "circles 5 3", "explosion 5 2", "explosion 5 4",
+        "cancel 5", "sound 3 128", "sound 17 140", "circles 5 3", "explosion 5 2", "explosion 5 4",
         "shrapnel 108 62 -3 6 5",
     };
     EXPECT_EQ (engineEvents (), expected);
@@ -321,41 +324,57 @@ TEST_F (ThingDeath, movesAimedAtTheThingStopUnlessItsGroupIsZero)
     }
 }
 
+// Row 12 runs row 13, which plays sample 3, when it finds group 4 gone.
 TEST_F (ThingDeath, aGroupRowNamingTheThingsGroupSeesTheThingAsGone)
 {
-    gScriptEntries[12].command = SCRIPT_GROUP_COMMAND;
-    gScriptEntries[12].args[0] = 4;
-    std::vector<int> statesSeen;
-    gOnScriptRow = [&statesSeen] (int) { statesSeen.push_back (gThings[5].state); };
+    giveSample (3);
+    ScriptEntry &check = gScriptEntries[12];
+    check.args[0] = 4;
+    check.args[1] = 13;
+    gScriptEntries[13] = ScriptEntry {};
+    gScriptEntries[13].command = SCRIPT_SOUND;
+    gScriptEntries[13].args[0] = 3;
+    gScriptEntries[13].args[1] = 128;
 
     struct Case
     {
-        int group;
+        int command;
         int state;
         int deathAct;
-        int seen;
+        int sawItGone;
         int after;
     };
     const Case cases[] = {
-        {4, 3, 0, -1, -1},    // its own group: free while the row runs
-        {4, 2, 30, -1, 1},    // state 0 after the row, then dying
-        {5, 3, 0, 3, -1},     // another group: the row sees it as it was
+        {SCRIPT_GROUP_COMMAND, 3, 0, 1, -1},    // its own group: free while the row runs
+        {SCRIPT_GROUP_COMMAND, 2, 30, 1, 1},    // state 0 after the row, then dying
+        {SCRIPT_GROUP_GONE_ONCE, 3, 0, 0, -1},  // any other row sees it as it was
     };
     gActs[30].length = 4;
     for (const Case &c : cases)
     {
-        SCOPED_TRACE (c.group);
-        statesSeen.clear ();
+        SCOPED_TRACE (c.command);
+        engineEvents ().clear ();
+        clearSoundCooldowns ();
+        check.command = c.command;
         gTacts[ENEMY].deathAct = c.deathAct;
         Thing &thing = placeThing (5, ENEMY);
-        thing.group = c.group;
+        thing.group = 4;
         thing.state = c.state;
         thing.deathEvent = 12;
         killThing (5);
-        ASSERT_EQ (statesSeen.size (), 1u);
-        EXPECT_EQ (statesSeen[0], c.seen);
+        EXPECT_EQ (countEvents ("sound 3 128"), c.sawItGone);
         EXPECT_EQ (thing.state, c.after);
     }
+}
+
+// The spawner's calls as the script makes them, with the row's position words at that moment.
+std::vector<std::string> gSpawnsSeen;
+
+int recordSpawn (int row)
+{
+    const ScriptEntry &entry = gScriptEntries[row];
+    gSpawnsSeen.push_back (join ({row, entry.args[1], entry.args[2], entry.args[3]}));
+    return 0;
 }
 
 TEST_F (ThingDeath, aSpawnRowAtX999SpawnsAtTheDyingThingsCentre)
@@ -366,8 +385,8 @@ TEST_F (ThingDeath, aSpawnRowAtX999SpawnsAtTheDyingThingsCentre)
     row.args[1] = AT_DYING_THING;
     row.args[2] = 30;
     row.args[3] = 40;
-    std::vector<std::string> argsSeen;
-    gOnScriptRow = [&argsSeen, &row] (int) { argsSeen.push_back (join ({row.args[1], row.args[2], row.args[3]})); };
+    gSpawnsSeen.clear ();
+    gStageCalls.spawnScriptThing = recordSpawn;
     Thing &thing = placeThing (5, ENEMY);
     thing.x = 100.75f;
     thing.y = 50.5f;
@@ -378,8 +397,8 @@ TEST_F (ThingDeath, aSpawnRowAtX999SpawnsAtTheDyingThingsCentre)
 
     killThing (5);
 
-    ASSERT_EQ (argsSeen.size (), 1u);
-    EXPECT_EQ (argsSeen[0], "108 62 -3");
+    std::vector<std::string> expected = {"20 108 62 -3"};
+    EXPECT_EQ (gSpawnsSeen, expected);
     EXPECT_EQ (row.args[0], 60);
     EXPECT_EQ (row.args[1], 999);
     EXPECT_EQ (row.args[2], 62);   // y and z keep the centre of this death
@@ -387,11 +406,11 @@ TEST_F (ThingDeath, aSpawnRowAtX999SpawnsAtTheDyingThingsCentre)
 
     // Any other x is run as written.
     row.args[1] = 150;
-    argsSeen.clear ();
+    gSpawnsSeen.clear ();
     placeThing (5, ENEMY).deathEvent = 20;
     killThing (5);
-    ASSERT_EQ (argsSeen.size (), 1u);
-    EXPECT_EQ (argsSeen[0], "150 62 -3");
+    expected = {"20 150 62 -3"};
+    EXPECT_EQ (gSpawnsSeen, expected);
 }
 
 TEST_F (ThingDeath, deathRowsOutsideTheScriptAreNotRun)
@@ -419,10 +438,15 @@ TEST_F (ThingDeath, aDeathRowThatSpawnsNeverGetsTheDyingThingsSlot)
     gActs[30].length = 4;
     gTacts[ENEMY].deathAct = 30;
     gTacts[ENEMY].deathExplosion = 2;
-    int spawned = -1;
-    gOnScriptRow = [&spawned] (int) {
+    // Row 12 finds group 4 gone and runs spawn row 13.
+    gScriptEntries[12].args[1] = 13;
+    gScriptEntries[13].command = SCRIPT_SPAWN;
+    static int spawned;
+    spawned = -1;
+    gStageCalls.spawnScriptThing = [] (int) {
         spawned = allocThing ();
         createThing (spawned, 10.0f, 20.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0, OTHER, 0, 40, 5);
+        return spawned;
     };
     Thing &thing = placeThing (1, ENEMY);
     thing.group = 4;
@@ -439,7 +463,7 @@ TEST_F (ThingDeath, aDeathRowThatSpawnsNeverGetsTheDyingThingsSlot)
     EXPECT_EQ (gThings[spawned].state, 0);
     EXPECT_EQ (gThings[spawned].hitPoints, 5.0f);
     EXPECT_EQ (gThings[spawned].act, 40);
-    std::vector<std::string> expected = {"cancel 1", "row 12", "explosion 1 2"};
+    std::vector<std::string> expected = {"cancel 1", "explosion 1 2"};
     EXPECT_EQ (engineEvents (), expected);
 }
 
@@ -447,16 +471,25 @@ TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
 {
     gTacts[ENEMY].deathExplosion = 2;
     gTacts[ENEMY].destroyExplosion = 5;
-    gScriptEntries[12].command = 7;
-    gOnScriptRow = [] (int) {
-        killThing (5);
-        destroyThing (5);
-    };
-    placeThing (5, ENEMY).deathEvent = 12;
+    // Row 12 plays sample 3, then kills every ENEMY (row 13) and destroys group 7 (row 14).
+    giveSample (3);
+    gScriptEntries[12].command = SCRIPT_SOUND;
+    gScriptEntries[12].args[0] = 3;
+    gScriptEntries[12].args[1] = 128;
+    gScriptEntries[12].next = SCRIPT_NEXT_ROW;
+    gScriptEntries[13].command = SCRIPT_KILL_TYPE;
+    gScriptEntries[13].args[0] = ENEMY;
+    gScriptEntries[13].next = SCRIPT_NEXT_ROW;
+    gScriptEntries[14].command = SCRIPT_END_GROUP;
+    gScriptEntries[14].args[0] = 7;
+    gScriptEntries[14].args[1] = 1;
+    Thing &dying = placeThing (5, ENEMY);
+    dying.deathEvent = 12;
+    dying.group = 7;
 
     killThing (5);
 
-    std::vector<std::string> expected = {"cancel 5", "row 12", "explosion 5 2"};
+    std::vector<std::string> expected = {"cancel 5", "sound 3 128", "explosion 5 2"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[5].state, -1);
 
@@ -465,11 +498,13 @@ TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
     gTacts[ENEMY].deathAct = 30;
     gActs[30].length = 8;
     engineEvents ().clear ();
+    clearSoundCooldowns ();
     placeThing (5, ENEMY).deathEvent = 12;
+    gThings[5].group = 7;
 
     killThing (5);
 
-    expected = {"cancel 5", "row 12", "explosion 5 2"};
+    expected = {"cancel 5", "sound 3 128", "explosion 5 2"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[5].state, 1);
     EXPECT_EQ (gThings[5].act, 30);

@@ -1,6 +1,6 @@
 // The engine tests' one world: a clean thing table and definition tables,
 // one way to place a thing, and one event log of the placeholder calls and
-// the sounds played.
+// the sounds played (a script row shows in it by the sound it plays).
 #pragma once
 
 #include <allegro.h>
@@ -36,6 +36,7 @@
 #include "engine/thing_update.h"
 #include "services/sound.h"
 #include "session/level_script.h"
+#include "session/stage_calls.h"
 
 // Each entry is the call's name and its numbers, e.g. "explosion 5 2".
 // Every explosion record is made delayed and attached, so what
@@ -49,6 +50,8 @@ inline void logQueuedExplosions ()
     while (gExplosionsLogged < MAX_DELAYED_EVENTS && gDelayedEvents[gExplosionsLogged].delay != EVENT_FREE)
     {
         const DelayedEvent &event = gDelayedEvents[gExplosionsLogged++];
+        if (event.row < EVENT_EXPLOSION_ROW)
+            continue;   // a queued script row, not an explosion
         gEngineEventLog.push_back ("explosion " + std::to_string (event.owner) + " " +
                                    std::to_string (event.row - EVENT_EXPLOSION_ROW));
     }
@@ -71,9 +74,8 @@ inline void delayEveryExplosion ()
     clearDelayedEvents ();
     gExplosionsLogged = 0;
 }
-// Run after the script row or the circle attachment is logged, so a test can
-// give the placeholder an effect.
-inline std::function<void (int)> gOnScriptRow;
+// Run after the circle attachment is logged, so a test can give the
+// placeholder an effect.
 inline std::function<void (int, int)> gOnAttachCircles;
 
 inline void noteEvent (const char *what, std::initializer_list<int> values)
@@ -104,13 +106,6 @@ inline void logCircles (int slot, int record)
         gOnAttachCircles (slot, record);
 }
 
-inline void logScriptRow (int row)
-{
-    noteEvent ("row", { row });
-    if (gOnScriptRow)
-        gOnScriptRow (row);
-}
-
 inline int sampleSlotOf (const SAMPLE *sample)
 {
     for (int slot = 0; slot < MAX_SAMPLES; slot++)
@@ -138,7 +133,6 @@ inline void installObservers ()
     gSpawnShrapnelObserver = logShrapnel;
     gAttachCirclesObserver = logCircles;
     gApplyCancelModeKillObserver = logCancelKill;
-    gRunScriptRowObserver = logScriptRow;
 }
 
 inline void removeObservers ()
@@ -152,7 +146,6 @@ inline void removeObservers ()
     gSpawnShrapnelObserver = nullptr;
     gAttachCirclesObserver = nullptr;
     gApplyCancelModeKillObserver = nullptr;
-    gRunScriptRowObserver = nullptr;
 }
 
 // An act that holds (length 666) and shows its own number as the frame.
@@ -266,7 +259,10 @@ public:
         std::memset (gCircles, 0, sizeof gCircles);
         std::memset (gCycleVars, 0, sizeof gCycleVars);
         for (TileLayer &layer : gTileLayers)
-            layer = { 0, -1 };
+        {
+            layer = TileLayer {};
+            layer.active = LAYER_INACTIVE;
+        }
         gThingHighWater = 64;
         gThingsChanged = 0;
         gBossThing = -1;
@@ -277,11 +273,12 @@ public:
         gPlayerZ = 0.0f;
         gGameMode = 0;
         gFrameParity = 0;
+        gSpawnPaused = 0;
+        gStageCalls = sStageCalls;
         releaseAllSamples ();
         clearSoundCooldowns ();
         delayEveryExplosion ();
         engineEvents ().clear ();
-        gOnScriptRow = nullptr;
         gOnAttachCircles = nullptr;
         installObservers ();
     }
@@ -291,6 +288,7 @@ private:
     static inline Tdef sSavedTdefs[MAX_TDEFS];
     static inline Tact sSavedTacts[MAX_TDEFS];
     static inline LinkDef sSavedLinkDefs[MAX_LINK_DEFS];
+    static inline const StageCalls sStageCalls = gStageCalls;
     int mGameMode = 0;
     int mFrameParity = 0;
     int (*mPlaySample) (const SAMPLE *, int, int, int, int) = nullptr;
