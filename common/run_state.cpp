@@ -8,3 +8,12 @@ int gFrameParity;
 int gDemoRecordState;
 int gDemoPlayback;
 int gStageIndex;
+int gSingleLevelRun;
+int gBossRush;
+int gGameCompleted;
+int gLives;
+uint32_t gFrameCounter;
+int gStageLevels[STAGE_LIST_SIZE];
+
+char gDemoRecordName[DEMO_NAME_SIZE];
+char gDemoPlayName[DEMO_NAME_SIZE];

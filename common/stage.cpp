@@ -43,3 +43,28 @@ int layerRowTrigger (const TileLayer &layer, long long mapRow)
         return 0;
     return layer.triggers[mapRow];
 }
+
+int gTransition;
+int gTransitionBlink;
+int gCameraX;
+int gLevelId;
+int gFinalEndState;
+int gSpawnCounter;
+int gLayerBlend;
+int gTileSwapFrom = -1;
+int gTileSwapTo = -1;
+char gStageTitle[STAGE_TITLE_SIZE];
+int gLevelMusicType;
+int gBossRushStart;
+int gEarlyLevel;
+int gEnemiesSpawned;
+int gEnemiesDestroyed;
+float gScrollTarget;
+float gScrollRate;
+float gRankMultiplier;
+
+int gFrameOffThird;
+int gFramesDrawn;
+int gFpsShown;
+int gFpsSpanSteps;
+int gShowFps;

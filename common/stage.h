@@ -90,3 +90,46 @@ extern int gLayerOrderCount;
 
 extern int gInterlude;      // steps left of a mid-stage interlude; while above 0 nothing scrolls or counts down
 extern int gSpawnPaused;    // 1 while the script holds back spawns
+
+// ---- Stage values set by the stage start and the session loop ----
+
+constexpr int TRANSITION_START = 600;      // gTransition when a transition starts
+constexpr int TRANSITION_END = -259;       // a transition runs while gTransition is at least this
+constexpr int STAGE_TITLE_SIZE = 48;       // 47 characters and the terminator
+constexpr int MUSIC_KIND_IT = 9;           // the description's music digit for an IT module
+
+enum TransitionType
+{
+    TRANSITION_STAGE_START = 0,
+    TRANSITION_STAGE_END = 1,
+    TRANSITION_BOSS_WARNING = 2,
+    TRANSITION_TIME_OUT = 3,
+    TRANSITION_SCRIPTED = 4,
+};
+
+extern int gTransition;            // 600 down past -259
+extern int gTransitionBlink;       // 0, 2, ... 58, round again
+extern int gCameraX;
+extern int gLevelId;               // the level now loaded, 0 to 25
+extern int gFinalEndState;
+extern int gSpawnCounter;
+extern int gLayerBlend;
+extern int gTileSwapFrom;          // -1 none
+extern int gTileSwapTo;
+extern char gStageTitle[STAGE_TITLE_SIZE];
+extern int gLevelMusicType;        // the description's music digit until the music is chosen
+extern int gBossRushStart;         // 1 while a boss-rush stage waits for its boss
+extern int gEarlyLevel;            // 1 for levels 0 to 3
+extern int gEnemiesSpawned;
+extern int gEnemiesDestroyed;
+extern float gScrollTarget;
+extern float gScrollRate;
+extern float gRankMultiplier;
+
+// Session-loop counts. gFrameCounter (common/run_state.h) counts the logic
+// steps of the stage; these follow it.
+extern int gFrameOffThird;         // 1 when gFrameCounter mod 3 is not 0
+extern int gFramesDrawn;           // frames drawn in the current frame-rate span
+extern int gFpsShown;              // frames drawn in the last span of gFps steps
+extern int gFpsSpanSteps;          // steps, paused ones too, since the span began
+extern int gShowFps;               // F10

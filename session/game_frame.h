@@ -1,0 +1,4 @@
+// The play screen, drawn into gBackBuffer and presented.
+#pragma once
+
+void drawGameFrame ();
