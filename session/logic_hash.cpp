@@ -77,12 +77,14 @@ uint64_t hashTables (uint64_t hash)
 {
     for (const TileLayer &layer : gTileLayers)
         hash = hashLayer (hash, layer);
-    for (const LayerOrderEntry &entry : gLayerOrder)
-    {
-        hash = hashInt (hash, entry.depth);
-        hash = hashInt (hash, entry.layer);
-    }
+    // Entries past the count are left from earlier steps.
+    const int orderCount = gLayerOrderCount >= 0 && gLayerOrderCount <= MAX_TILE_LAYERS ? gLayerOrderCount : 0;
     hash = hashInt (hash, gLayerOrderCount);
+    for (int entry = 0; entry < orderCount; entry++)
+    {
+        hash = hashInt (hash, gLayerOrder[entry].depth);
+        hash = hashInt (hash, gLayerOrder[entry].layer);
+    }
     for (const DelayedEvent &event : gDelayedEvents)
     {
         const int32_t words[] = { event.delay, event.row, event.x, event.y, event.z, event.owner };
@@ -112,12 +114,14 @@ uint64_t hashTables (uint64_t hash)
 
 uint64_t hashStageAndRun (uint64_t hash)
 {
-    const int32_t words[] = { gTransition,     gTransitionType, gTransitionBlink, gInterlude,
+    // gTransitionBlink is left out: only the overlay reads it, and it runs on
+    // from the game before, since no stage start resets it.
+    const int32_t words[] = { gTransition,     gTransitionType, gInterlude,
                               gSpawnPaused,    gCameraX,        gLevelId,         gFinalEndState,
                               gSpawnCounter,   gLayerBlend,     gTileSwapFrom,    gTileSwapTo,
                               gBossRushStart,  gEarlyLevel,     gEnemiesSpawned,  gEnemiesDestroyed,
                               gLevelMusicType, gShakeOffset,    gCourse,          gLevelState,
-                              gPaused,         (int32_t) gFrameCounter, gFrameParity, gFrameOffThird,
+                              (int32_t) gFrameCounter, gFrameParity, gFrameOffThird,
                               gDemoRecordState, gDemoPlayback,  gStageIndex,      gSingleLevelRun,
                               gBossRush,       gLives,          gSkill,           gGameMode,
                               gShipSpeed,      gExplosionExtra };
