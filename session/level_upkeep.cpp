@@ -8,6 +8,11 @@
 
 namespace {
 
+ScreenRequest askForTally ()
+{
+    return SCREEN_TALLY;
+}
+
 constexpr int TRANSITION_FALL = 5;
 constexpr int TRANSITION_BLINK_STEP = 2;
 constexpr int TRANSITION_BLINK_WRAP = 60;
@@ -32,7 +37,7 @@ int runTransition ()
         return 0;
     if (gTransitionType == TRANSITION_STAGE_END || gTransitionType == TRANSITION_TIME_OUT)
     {
-        gScreenRequest = SCREEN_TALLY;
+        gScreenRequest = gLevelTallyHook ();
         return 1;
     }
     if (gTransitionType == TRANSITION_BOSS_WARNING)
@@ -41,6 +46,8 @@ int runTransition ()
 }
 
 }
+
+ScreenRequest (*gLevelTallyHook) () = askForTally;
 
 void updateLevel ()
 {

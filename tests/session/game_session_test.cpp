@@ -13,14 +13,18 @@
 #include "common/screen.h"
 #include "common/run_state.h"
 #include "common/screen_requests.h"
+#include "common/settings.h"
 #include "common/stage.h"
 #include "common/things.h"
 #include "common/timing.h"
 #include "engine/event_queue.h"
 #include "services/demo_file.h"
 #include "services/input.h"
+#include "services/shutdown.h"
 #include "session/game_session.h"
+#include "session/level_upkeep.h"
 #include "session/map_layers.h"
+#include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
 
 namespace {
@@ -62,6 +66,7 @@ protected:
         mReadControls = gReadControlsHook;
         mIdle = gSessionIdleHook;
         mWaitTurn = gWaitTurnHook;
+        mTally = gLevelTallyHook;
         gReadControlsHook = readTestControls;
         gWaitTurnHook = releaseKeys;
         releaseKeys ();
@@ -124,6 +129,7 @@ protected:
     }
 
     ScratchDir mDir;
+    ScreenRequest (*mTally) ();
     void (*mReadControls) ();
     void (*mIdle) ();
     void (*mWaitTurn) ();
@@ -203,7 +209,9 @@ TEST_F (SessionTest, theFrameRateCountCoversExactlyOneRateOfSteps)
                 drawSessionFrame ();
             step ();
             if (n < c.fps)
+            {
                 EXPECT_EQ (gFpsShown, -1) << n;
+            }
         }
         EXPECT_EQ (gFpsShown, c.shown) << c.fps;
         EXPECT_EQ (gFramesDrawn, 0);
@@ -309,9 +317,13 @@ TEST_F (SessionTest, theKeysOfPlayInEveryState)
         EXPECT_EQ (gDemoPlayback, c.demo == PLAYBACK && c.request == SCREEN_NONE);
         EXPECT_EQ (gShowFps, c.scancode == KEY_F10);
         if (c.demo == TEMP)
+        {
             EXPECT_FALSE (dir.exists (TEMP_DEMO_NAME));
+        }
         if (c.demo == NAMED)
+        {
             EXPECT_TRUE (dir.exists ("named.dmo"));
+        }
         closeDemoFile ();
         gScreenRequest = SCREEN_NONE;
     }
@@ -421,6 +433,21 @@ TEST_F (SessionTest, aStageEndHandsOverToTheTallyOnItsLastTransitionStep)
     EXPECT_EQ (gFrameCounter, 171u) << "the handing-over step ends at once";
     EXPECT_FLOAT_EQ (gPlayerY, 256 - 3.0f * 172);
 
+    // A tally that starts the next stage returns into the step, which goes on.
+    gScreenRequest = SCREEN_NONE;
+    gTransition = TRANSITION_END;
+    gLevelTallyHook = [] {
+        gTransition = TRANSITION_START;
+        gTransitionType = TRANSITION_STAGE_START;
+        gFrameCounter = 0;
+        return SCREEN_NONE;
+    };
+    step ();
+    gLevelTallyHook = mTally;
+    EXPECT_EQ (gScreenRequest, SCREEN_NONE);
+    EXPECT_EQ (gFrameCounter, 1u);
+    EXPECT_EQ (gTransition, TRANSITION_START);
+
     // A boss warning goes back to type 0 without a tally.
     gScreenRequest = SCREEN_NONE;
     gTransition = TRANSITION_START;
@@ -438,6 +465,60 @@ TEST_F (SessionTest, theShakeDecaysInLogicSteps)
     EXPECT_NEAR (gShake, 0.04f, 1e-6);
     step ();
     EXPECT_EQ (gShake, 0.0f);
+}
+
+}
+
+namespace {
+
+TEST_F (SessionTest, noDeviceAndTheMouseAreReadAsTheKeyboard)
+{
+    gReadControlsHook = mReadControls;
+    const int savedType = gControlType;
+    for (int type : { CONTROL_TYPE_NONE, CONTROL_TYPE_KEYBOARD, CONTROL_TYPE_MOUSE })
+    {
+        gControlType = type;
+        key[gKeyBindings[CONTROL_LEFT]] = 1;
+        step ();
+        releaseKeys ();
+        EXPECT_NE (gInputLeft, 0) << type;
+        EXPECT_EQ (gInputRight, 0) << type;
+        EXPECT_EQ (gControlType, type);
+    }
+    gControlType = savedType;
+}
+
+}
+
+namespace {
+
+TEST (DemoFile, isClosedOnceAndForgotten)
+{
+    ScratchDir dir;
+    gDemoFile = fopen (dir.file ("a.dmo").c_str (), "wb");
+    fputc (7, gDemoFile);
+    closeDemoFile ();
+    EXPECT_EQ (gDemoFile, nullptr);
+    closeDemoFile ();
+    EXPECT_EQ (dir.read ("a.dmo"), "\x07");
+}
+
+TEST (DemoFile, theExitClosesItAndDeletesTheAutomaticRecording)
+{
+    ScratchDir dir;
+    ChildResult result = runInChild ([&dir] {
+        ScopedCurrentDir here (dir.path ());
+        FILE *named = fopen ("kept.dmo", "wb");
+        fputc (1, named);
+        fclose (named);
+        gDemoRecordState = DEMO_RECORDING_TEMP;
+        gDemoFile = fopen (TEMP_DEMO_NAME, "wb");
+        fputc (2, gDemoFile);
+        shutdownAndExit (0);
+    });
+    EXPECT_EQ (result.exitStatus, 0);
+    EXPECT_FALSE (dir.exists (TEMP_DEMO_NAME));
+    EXPECT_TRUE (dir.exists ("kept.dmo"));
 }
 
 }
