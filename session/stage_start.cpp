@@ -224,28 +224,10 @@ void setModeValues (int level)
     startPlayerAnimation (START_ANIMATION);
 }
 
-// The title up to '[', then: an unused digit, a separator, the music digit.
 void readDescription (const char *path)
 {
     FILE *stream = openTextObject (makeObjectName (path));
-    gStageTitle[0] = 0;
-    gLevelMusicType = 0;
-    if (!stream)
-        return;
-    int length = 0;
-    int c;
-    while ((c = fgetc (stream)) != EOF && c != '[')
-        if (length < STAGE_TITLE_SIZE - 1)
-            gStageTitle[length++] = (char) c;
-    gStageTitle[length] = 0;
-    if (c == '[')
-    {
-        fgetc (stream);
-        fgetc (stream);
-        c = fgetc (stream);
-        if (c != EOF)
-            gLevelMusicType = c - '0';
-    }
+    readStageDescriptionStream (stream);
     fclose (stream);
 }
 
@@ -305,6 +287,25 @@ void loadLevelFiles (const char *name, int level)
         playMusic (path);
 }
 
+}
+
+void readStageDescriptionStream (FILE *stream)
+{
+    gStageTitle[0] = 0;
+    gLevelMusicType = 0;
+    int length = 0;
+    int c;
+    while ((c = fgetc (stream)) != EOF && c != '[')
+        if (length < STAGE_TITLE_SIZE - 1)
+            gStageTitle[length++] = (char) c;
+    gStageTitle[length] = 0;
+    if (c != '[')
+        return;
+    fgetc (stream);
+    fgetc (stream);
+    c = fgetc (stream);
+    if (c != EOF)
+        gLevelMusicType = c - '0';
 }
 
 void levelDirectoryName (int level, char *out, int size)

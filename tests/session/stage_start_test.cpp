@@ -394,3 +394,34 @@ TEST_F (StageStartTest, rRestartsAPausedSingleLevelRunFromItsLevel)
 }
 
 }
+
+namespace {
+
+TEST (StageDescription, titleAndMusicDigitFromShortAndOddObjects)
+{
+    struct Case
+    {
+        std::string bytes;
+        const char *title;
+        int music;
+    };
+    const Case cases[] = {
+        { "Night Run[0,9,]", "Night Run", 9 },
+        { "Night Run[0,1,]", "Night Run", 1 },
+        { "No bracket", "No bracket", 0 },
+        { "Cut[0,", "Cut", 0 },
+        { "[0,9,]", "", 9 },
+        { "Two[0,4,][1,9,]", "Two", 4 },
+    };
+    for (const Case &c : cases)
+    {
+        FILE *stream = fmemopen ((void *) c.bytes.data (), c.bytes.size (), "rb");
+        gLevelMusicType = 5;
+        readStageDescriptionStream (stream);
+        fclose (stream);
+        EXPECT_STREQ (gStageTitle, c.title) << c.bytes;
+        EXPECT_EQ (gLevelMusicType, c.music) << c.bytes;
+    }
+}
+
+}
