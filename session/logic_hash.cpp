@@ -122,7 +122,7 @@ uint64_t hashStageAndRun (uint64_t hash)
                               gBossRushStart,  gEarlyLevel,     gEnemiesSpawned,  gEnemiesDestroyed,
                               gLevelMusicType, gShakeOffset,    gCourse,          gLevelState,
                               (int32_t) gFrameCounter, gFrameParity, gFrameOffThird,
-                              gDemoRecordState, gDemoPlayback,  gStageIndex,      gSingleLevelRun,
+                              gDemoPlayback,   gStageIndex,     gSingleLevelRun,
                               gBossRush,       gLives,          gSkill,           gGameMode,
                               gShipSpeed,      gExplosionExtra };
     for (int32_t word : words)

@@ -4,7 +4,8 @@
 // random cursors A and C. What drawing writes is left out: cursor B, the draw
 // list, gThingsChanged, the ship's circles 0 to 3, the drawn-frame counters
 // of noise effects, gPlayerFlash and the frame-rate counts; and gPaused, since
-// a paused world is the world it was; and the overlay's blink counter.
+// a paused world is the world it was, and the recording state, which a pause
+// may end; and the overlay's blink counter.
 #pragma once
 
 #include <cstdint>

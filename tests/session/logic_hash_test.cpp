@@ -117,6 +117,7 @@ TEST_F (LogicHashTest, everyHashedPartChangesTheHash)
         bump ("a stage-list entry", gStageLevels[15]),
         bump ("the stage position", gStageIndex),
         bump ("the level state", gLevelState),
+        bump ("a playback", gDemoPlayback),
         bump ("the ship's x", gPlayerX),
         bump ("the score", gScore),
         bump ("the combo", gCombo),
@@ -149,6 +150,7 @@ TEST_F (LogicHashTest, whatDrawingWritesLeavesTheHash)
         bump ("frames drawn", gFramesDrawn),
         bump ("the shown rate", gFpsShown),
         bump ("the pause", gPaused),
+        bump ("the recording state", gDemoRecordState),
         bump ("a layer-order entry past the count", gLayerOrder[7].depth),
     };
     const uint64_t before = hashLogicState ();
