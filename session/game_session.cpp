@@ -206,6 +206,13 @@ void countLogicStep ()
     gFrameOffThird = gFrameCounter % 3 != 0;
 }
 
+// A step that begins paused is no logic step: bytes written then would
+// replay as moving steps. The continue prompt's steps are logic steps.
+int beginsLogicStep ()
+{
+    return !gPaused || gLevelState == LEVEL_STATE_CONTINUE;
+}
+
 // Paused steps count too, so the shown rate keeps up while the world stands.
 void countFrameRateSpan ()
 {
@@ -221,6 +228,8 @@ void countFrameRateSpan ()
 }
 
 void (*gReadControlsHook) () = readKeyboardControls;
+void (*gSessionIdleHook) () = restBriefly;
+ScreenRequest (*gReturnToMenuHook) () = nameMainMenu;
 
 unsigned char controlByte ()
 {
@@ -236,13 +245,10 @@ void setControlsFromByte (unsigned char byte)
     for (int control = 0; control < CONTROL_COUNT; control++)
         *CONTROL_FLAGS[control] = (byte >> control) & 1;
 }
-void (*gSessionIdleHook) () = restBriefly;
-ScreenRequest (*gReturnToMenuHook) () = nameMainMenu;
 
 void stepInput ()
 {
-    // A step that begins paused is no logic step: no demo byte, no ship.
-    const int logicStep = !gPaused || gLevelState == LEVEL_STATE_CONTINUE;
+    const int logicStep = beginsLogicStep ();
     gReadControlsHook ();
     if (gTransitionType == TRANSITION_STAGE_END || gTransitionType == TRANSITION_TIME_OUT)
         clearControlFlags ();
@@ -263,7 +269,7 @@ void stepInput ()
 
 void runSessionStep ()
 {
-    const int logicStep = !gPaused || gLevelState == LEVEL_STATE_CONTINUE;
+    const int logicStep = beginsLogicStep ();
     stepInput ();
     if (gScreenRequest != SCREEN_NONE)
         return;

@@ -48,6 +48,8 @@ struct LevelPicture
 constexpr int BONUS_BG1_SLOT = 22;
 constexpr int BONUS_BG2_SLOT = 26;
 constexpr int EFFECT_BG1_SLOT = 27;
+constexpr int EFFECT_BG2_SLOT = 28;
+constexpr int EFFECT_BG3_SLOT = 29;
 
 const char *const BONUS_BG1 = "png/tile/bonus_bg1.png";
 const char *const BONUS_BG2 = "png/tile/bonus_bg2.png";
@@ -64,10 +66,10 @@ const LevelLook LEVEL_LOOKS[] = {
     { "png/system/sidebar_hell2.png",
       { { BONUS_BG1_SLOT, BONUS_BG1 }, { EFFECT_BG1_SLOT, "png/tile/effect_bg1.png" } } },
     { "png/system/sidebar_void1.png", { { BONUS_BG2_SLOT, BONUS_BG2 } } },
-    { "png/system/sidebar_tech2.png", { { EFFECT_BG1_SLOT + 1, "png/tile/effect_bg2.png" } } },
+    { "png/system/sidebar_tech2.png", { { EFFECT_BG2_SLOT, "png/tile/effect_bg2.png" } } },
     { "png/system/sidebar_tech4.png", {} },
     { "png/system/sidebar_tech7.png", {} },
-    { "png/system/sidebar_core1.png", { { EFFECT_BG1_SLOT + 2, "png/tile/effect_bg3.png" } } },
+    { "png/system/sidebar_core1.png", { { EFFECT_BG3_SLOT, "png/tile/effect_bg3.png" } } },
     { "png/system/sidebar_organic2.png", {} },
     { "png/system/sidebar_crystal1.png", {} },
     { "png/system/sidebar_tech5.png", {} },

@@ -8,6 +8,7 @@
 
 #include "common/definitions.h"
 #include "common/game_modes.h"
+#include "common/pictures.h"
 #include "common/player.h"
 #include "common/run_state.h"
 #include "common/screen.h"
@@ -422,6 +423,56 @@ TEST (StageDescription, titleAndMusicDigitFromShortAndOddObjects)
         EXPECT_STREQ (gStageTitle, c.title) << c.bytes;
         EXPECT_EQ (gLevelMusicType, c.music) << c.bytes;
     }
+}
+
+}
+
+namespace {
+
+TEST_F (StageStartTest, theStageFreesTheScreensPicturesAndLoadsItsOwn)
+{
+    BITMAP *tile = create_bitmap_ex (8, 8, 8);
+    clear_to_color (tile, 3);
+    for (const char *name : { "tile/bonus_bg1.png", "tile/effect_bg1.png" })
+        addPicture (name, tile);
+    destroy_bitmap (tile);
+    addLevel (2, {});
+    openArchive ();
+
+    BITMAP *kept[MAX_PICTURES] = {};
+    for (int slot = 16; slot < 32; slot++)
+    {
+        if (gPictures[slot])
+            destroy_bitmap (gPictures[slot]);
+        gPictures[slot] = create_bitmap_ex (8, 4, 4);
+        kept[slot] = gPictures[slot];
+    }
+    startLevel (2);
+    for (int slot = 16; slot < 32; slot++)
+    {
+        const bool freed = slot == 16 || (slot >= 19 && slot <= 22) || (slot >= 26 && slot <= 31);
+        const bool loaded = slot == 22 || slot == 27 || slot == 25;   // 25: the side panel
+        if (loaded)
+        {
+            ASSERT_NE (gPictures[slot], nullptr) << slot;
+            EXPECT_NE (gPictures[slot], kept[slot]) << slot;
+            EXPECT_EQ (gPictures[slot]->w, slot == 25 ? 60 : 8) << slot;
+        }
+        else if (freed)
+        {
+            EXPECT_EQ (gPictures[slot], nullptr) << slot;
+        }
+        else
+        {
+            EXPECT_EQ (gPictures[slot], kept[slot]) << slot;
+        }
+    }
+    for (int slot = 16; slot < 32; slot++)
+        if (slot != 25 && gPictures[slot])
+        {
+            destroy_bitmap (gPictures[slot]);
+            gPictures[slot] = nullptr;
+        }
 }
 
 }
