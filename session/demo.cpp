@@ -1,6 +1,5 @@
 #include "session/demo.h"
 
-#include "common/run_state.h"
 #include "services/demo_file.h"
 
 void openDemoRecording (const char *)
@@ -22,5 +21,4 @@ void stopDemo ()
 {
     // To come: the saved settings put back after a playback.
     closeDemoFile ();
-    gDemoPlayback = 0;
 }

@@ -314,7 +314,7 @@ TEST_F (SessionTest, theKeysOfPlayInEveryState)
         EXPECT_EQ (gScreenRequest, c.request);
         EXPECT_EQ (gDemoFile != nullptr, c.fileOpenAfter);
         EXPECT_EQ (gDemoRecordState, c.recordStateAfter);
-        EXPECT_EQ (gDemoPlayback, c.demo == PLAYBACK && c.request == SCREEN_NONE);
+        EXPECT_EQ (gDemoPlayback, c.demo == PLAYBACK) << "the main menu clears it";
         EXPECT_EQ (gShowFps, c.scancode == KEY_F10);
         if (c.demo == TEMP)
         {
