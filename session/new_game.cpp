@@ -56,7 +56,7 @@ void openDemo ()
     // The automatic recording into "temp.dmo" comes with the demo files.
     if (gDemoRecordState == DEMO_RECORDING_NAMED)
         openDemoRecording (gDemoRecordName);
-    else if (gDemoPlayback == 1)
+    if (gDemoPlayback == 1)
         openDemoPlayback (gDemoPlayName);
 }
 
