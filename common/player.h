@@ -44,7 +44,7 @@ extern int gMainShotInterval;
 extern float gFanShotDamage;
 extern float gReflectShotDamage;
 
-// ---- The ship's state the renderer reads ----
+// ---- The ship's state for a run and for a stage ----
 
 enum PlayerState
 {
@@ -54,7 +54,9 @@ enum PlayerState
     PLAYER_BANK_RIGHT = 4,
 };
 
-constexpr int PLAYER_CIRCLES = 4;        // gCircles 0 to 3
+constexpr int PLAYER_CIRCLES = 4;          // gCircles records 0 to 3 are the ship's
+constexpr int PLAYER_CIRCLE_SLOTS = 6;     // gPlayerCircles: the four records, then two empty entries
+constexpr int PLAYER_FULL_ARMOUR = 16;
 constexpr int MAX_BLAST_RINGS = 4;
 constexpr int BLAST_RING_FREE = -1;
 constexpr int NO_SHADOW_LAYER = 888;
@@ -66,15 +68,42 @@ struct BlastRing
     float radius;
 };
 
-extern int gCameraX;             // 0 to 120: the view shows world x gCameraX to gCameraX + 280
-extern int gPlayerState;         // PlayerState
-extern int gPlayerAct;           // play.act record shown
-extern int gPlayerPicture;       // gPictures slot of the ship
-extern int gPlayerCircles[PLAYER_CIRCLES];   // gCircles records, -1 none
-extern float gPlayerBlink;       // invulnerability blink
+extern int gCameraX;               // 0 to 120: the view shows world x gCameraX to gCameraX + 280
+extern int gPlayerState;           // PlayerState
+extern int gPlayerAct;             // play.act record shown
+extern int gPlayerPicture;         // gPictures slot of the ship
+extern int gPlayerCircles[PLAYER_CIRCLE_SLOTS];   // gCircles records, -1 empty
+extern float gPlayerDepthSpeed;    // the three values after the depth, 0 at a stage start
+extern float gPlayerDepthTarget;
+extern float gPlayerDepthRate;
+extern float gShipSpeedStraight;   // the active speeds
+extern float gShipSpeedDiagonal;
+extern float gShipSpeedNormal[2];  // straight, diagonal
+extern float gShipSpeedBoost[2];   // 1.5 times the normal pair
+extern float gPlayerBlink;         // invulnerability blink
 extern float gOverdriveTimer;
 extern float gArmourHitTimer;
 extern int gHitboxColourCycle;
-extern int gPlayerFlash;         // 1: one glow frame after a graze; cleared when drawn
-extern int gPlayerShadowLayer;   // tile layer under the ship, NO_SHADOW_LAYER none
+extern int gPlayerFlash;           // 1: one glow frame after a graze; written by drawing only
+extern int gPlayerShadowLayer;     // tile layer under the ship, NO_SHADOW_LAYER none
 extern BlastRing gBlastRings[MAX_BLAST_RINGS];
+
+extern uint32_t gScore;            // unsigned, as the high-score files hold it
+extern uint32_t gBestScore;
+extern int gExtendsGiven;
+extern int gCombo;
+extern int gContinues;
+extern int gShieldStock;
+extern int gPlayerArmour;
+extern int gPerfectBroken;
+extern int gShotTimer;
+extern int gShotCount;
+extern int gShotCycleLength;
+extern int gWeaponChoice[2];       // the weapon-choice words
+extern int gShieldInUse;
+extern int gBankCounter;
+extern int gChainTimer;
+extern int gHoldFire;              // steps in which things fire no bullets
+extern int gGrazeGauge;
+extern int gGrazeGaugeMax;
+extern int gGrazeCount;

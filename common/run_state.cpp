@@ -13,3 +13,6 @@ int gBossRush;
 int gGameCompleted;
 int gLives;
 int gStageLevels[STAGE_LIST_SIZE];
+
+char gDemoRecordName[DEMO_NAME_SIZE];
+char gDemoPlayName[DEMO_NAME_SIZE];

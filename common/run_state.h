@@ -1,8 +1,11 @@
 // The run state: the course, the level and menu state, pause, and the demo in progress.
 #pragma once
 
+#include <cstdint>
+
 extern int gCourse;             // 0 "Arcade", 1 "EX"
 extern int gLevelState;
+constexpr int LEVEL_STATE_CONTINUE = -1;   // gLevelState during the continue prompt (not a pause)
 extern int gMenuRedraw;
 extern int gPaused;
 extern int gFrameParity;
@@ -18,3 +21,8 @@ constexpr int STAGE_LIST_SIZE = 16;
 extern int gStageLevels[STAGE_LIST_SIZE];
 
 constexpr const char *TEMP_DEMO_NAME = "temp.dmo";
+
+// The demo files a screen asks resetForNewGame to open.
+constexpr int DEMO_NAME_SIZE = 64;
+extern char gDemoRecordName[DEMO_NAME_SIZE];
+extern char gDemoPlayName[DEMO_NAME_SIZE];

@@ -42,8 +42,21 @@ int layerRowTrigger (const TileLayer &layer, long long mapRow)
 
 int gExplosionExtra;
 int gEnemiesSpawned;
+int gEnemiesDestroyed;
 int gSpawnCounter = 1;
 uint32_t gFrameCounter;
+float gScrollTarget;
+float gScrollRate;
+int gBossRushStart;
+int gFinalEndState;
+int gLevelMusicType;
+int gEarlyLevel;
+float gRankMultiplier;
+
+int gFrameOffThird;
+int gFramesDrawn;
+int gFpsSpanSteps;
+
 int gTransition = TRANSITION_OVER;
 int gTransitionBlink;
 int gLevelId;
@@ -51,8 +64,3 @@ char gStageTitle[STAGE_TITLE_SIZE];
 int gTileSwapFrom = -1;
 int gTileSwapTo = -1;
 int gLayerBlend;
-float gScrollTarget;
-float gScrollRate;
-int gBossRushStart;
-int gFinalEndState;
-int gHoldFire;

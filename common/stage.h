@@ -91,26 +91,30 @@ extern int gLayerOrderCount;
 extern int gInterlude;      // steps left of a mid-stage interlude; while above 0 nothing scrolls or counts down
 extern int gSpawnPaused;    // 1 while the script holds back spawns
 
-// ---- Stage, run and player state read by the spawners ----
-// (set by the stage start, the session loop and the player; declared here
-// until their owners land)
+// ---- Stage, run and end-of-stage state ----
+// (set by the stage start, the session loop and the level script; read by
+// the spawners, the player, the upkeep and the renderer)
 
 extern int gExplosionExtra;     // extra explosion things by the Explosions option: -10 to 6
 extern int gEnemiesSpawned;     // the tally's count of enemies spawned this stage
+extern int gEnemiesDestroyed;
 extern int gSpawnCounter;       // bullets and thinned explosion things made; 1 at a stage start
-extern uint32_t gFrameCounter;  // logic steps since the stage started
-
-// ---- Stage, run and end-of-stage state the level script steers ----
-// (set up by the new game and the stage start; read by the player, the
-// upkeep and the renderer)
-
-extern float gScrollTarget;   // gScrollSpeed moves towards it by gScrollRate x 0.01 per step
+extern uint32_t gFrameCounter;  // logic steps since the stage (or the counting screen) started
+extern float gScrollTarget;     // gScrollSpeed moves towards it by gScrollRate x 0.01 per step
 extern float gScrollRate;
-extern int gBossRushStart;    // 1 while a boss-rush stage runs only its layer rows
-extern int gFinalEndState;    // 1 timed out, -1 the ending closed
-extern int gHoldFire;         // steps in which things fire no bullets
+extern int gBossRushStart;      // 1 while a boss-rush stage runs only its layer rows
+extern int gFinalEndState;      // 1 timed out, -1 the ending closed
+extern int gLevelMusicType;     // the description's music digit until the music is chosen
+extern int gEarlyLevel;         // 1 for levels 0 to 3
+extern float gRankMultiplier;
 
-constexpr int TRANSITION_STEPS = 600;
+constexpr int TRANSITION_START = 600;      // gTransition when a transition starts
+constexpr int MUSIC_KIND_IT = 9;           // the description's music digit for an IT module
+
+// Session-loop counts; they follow gFrameCounter.
+extern int gFrameOffThird;         // 1 when gFrameCounter mod 3 is not 0
+extern int gFramesDrawn;           // frames drawn in the current frame-rate span
+extern int gFpsSpanSteps;          // steps, paused ones too, since the span began
 
 // ---- Stage globals the renderer reads ----
 
@@ -124,7 +128,8 @@ enum TransitionType
     TRANSITION_BOSS_DOWN = 4,      // a boss shot down by the script
 };
 
-constexpr int TRANSITION_OVER = -260;     // gTransition at or below: no overlay
+constexpr int TRANSITION_OVER = -260;     // gTransition at or below: no transition runs
+constexpr int TRANSITION_END = TRANSITION_OVER + 1;   // the last value at which one runs
 constexpr int STAGE_TITLE_SIZE = 48;      // the title is cut at 47 characters
 
 extern int gTransition;          // overlay edge, counted down by 5 a step

@@ -8,3 +8,8 @@ void spawnShrapnel (int x, int y, int z, int shrapnelRecord, int source)
     if (gSpawnShrapnelObserver)
         gSpawnShrapnelObserver (x, y, z, shrapnelRecord, source);
 }
+
+void updateShrapnel ()
+{
+    // To come: the particles' motion, gravity and colour cycle.
+}

@@ -8,3 +8,8 @@ void attachCircles (int slot, int circleRecord)
     if (gAttachCirclesObserver)
         gAttachCirclesObserver (slot, circleRecord);
 }
+
+void updateCircles ()
+{
+    // To come: the circles' timers, sizes and spins.
+}

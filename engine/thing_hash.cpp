@@ -37,17 +37,6 @@ int32_t indexInTable (const Record *record, const Record *table, int size)
     return (int32_t) (record - table);
 }
 
-uint64_t hashCircle (uint64_t hash, const Circle &circle)
-{
-    const int32_t words[] = { circle.x, circle.y, circle.endX, circle.endY, circle.kind, circle.owner,
-                              circle.slot, circle.translucent, circle.haloColour, circle.coreColour,
-                              circle.size, circle.sizeStep, circle.timer, circle.flicker, circle.layer };
-    for (int32_t word : words)
-        hash = hashInt (hash, word);
-    hash = hashFloat (hash, circle.angle);
-    return hashFloat (hash, circle.spin);
-}
-
 } // namespace
 
 uint64_t hashWord (uint64_t hash, uint32_t value)
@@ -97,6 +86,17 @@ uint64_t hashThing (uint64_t hash, const Thing &thing)
 
     hash = hashInt (hash, indexInTable (thing.tdef, gTdefs, MAX_TDEFS));
     return hashInt (hash, indexInTable (thing.tact, gTacts, MAX_TDEFS));
+}
+
+uint64_t hashCircle (uint64_t hash, const Circle &circle)
+{
+    const int32_t words[] = { circle.x, circle.y, circle.endX, circle.endY, circle.kind, circle.owner,
+                              circle.slot, circle.translucent, circle.haloColour, circle.coreColour,
+                              circle.size, circle.sizeStep, circle.timer, circle.flicker, circle.layer };
+    for (int32_t word : words)
+        hash = hashInt (hash, word);
+    hash = hashFloat (hash, circle.angle);
+    return hashFloat (hash, circle.spin);
 }
 
 uint64_t hashThingTable (uint64_t hash)

@@ -14,6 +14,8 @@ uint64_t hashWord (uint64_t hash, uint32_t value);
 // Every field of the record in declaration order; `tdef` and `tact` count as
 // their index in gTdefs and gTacts, -1 when null or outside the table.
 uint64_t hashThing (uint64_t hash, const Thing &thing);
+// Every field of the record in declaration order.
+uint64_t hashCircle (uint64_t hash, const Circle &circle);
 // All 4,096 things, their busy marks, gThingHighWater and gBossThing.
 uint64_t hashThingTable (uint64_t hash);
 // hashThingTable, then the circles, gCycleVars and random cursors A and C

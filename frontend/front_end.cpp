@@ -12,9 +12,14 @@
 #include "frontend/tally.h"
 #include "services/shutdown.h"
 #include "session/game_session.h"
+#include "session/level_upkeep.h"
 
 void startFrontEnd ()
 {
+    // The session hands a finished or abandoned game back through these (it
+    // cannot call up into the front end).
+    gReturnToMenuHook = returnToMenu;
+    gLevelTallyHook = runLevelTally;
     runFrontEnd (SCREEN_INTRO);
     shutdownAndExit (0);
 }

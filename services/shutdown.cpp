@@ -9,6 +9,7 @@
 #include "common/pictures.h"
 #include "common/run_state.h"
 #include "services/archive.h"
+#include "services/demo_file.h"
 #include "services/music.h"
 #include "services/sound.h"
 #include "services/tile_list.h"
@@ -64,6 +65,7 @@ void shutdownAndExit (int status)
     if (libraryUp)
         set_gfx_mode (GFX_TEXT, 0, 0, 0, 0);
     removeTempDataFile ();
+    closeDemoFile ();
     if (gDemoRecordState == DEMO_RECORDING_TEMP)
     {
         gDemoRecordState = DEMO_RECORDING_NONE;

@@ -43,7 +43,6 @@ constexpr int BAR_BOTTOM = 22;
 constexpr int BAR_COLOUR = 41;
 constexpr int FRAME_OUTER_COLOUR = 25;
 constexpr int FRAME_INNER_COLOUR = 16;
-constexpr int LEVEL_STATE_CONTINUE = -1;   // the continue prompt, not a pause
 
 // The fills of the interlude veil by the steps left: from the top of each
 // band down, the levels of the maps laid one over another.

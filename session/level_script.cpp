@@ -103,7 +103,7 @@ void playScriptSound (int sample)
 void startTransition (int type)
 {
     gTransitionType = type;
-    gTransition = TRANSITION_STEPS;
+    gTransition = TRANSITION_START;
 }
 
 // Speed codes: below 1 stopped, tenths below 900, hundredths above 900 from there.

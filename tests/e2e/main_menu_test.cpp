@@ -27,7 +27,9 @@ const int SCREENSHOT_WAIT_SECONDS = 30;
 void startAllegroOnce ()
 {
     if (!system_driver)
+    {
         ASSERT_EQ (install_allegro (SYSTEM_NONE, &errno, atexit), 0) << allegro_error;
+    }
     set_color_conversion (COLORCONV_NONE);
 }
 
@@ -135,11 +137,20 @@ TEST (MainMenuOnScreen, theMenuShowsItsPictureTheStartItemPassesTheChoosersAndEs
     EXPECT_EQ (differencesFrom (shot, choosers, CHOOSER_DRAWN, false), 0);
     destroy_bitmap (shot);
 
-    // Three fires confirm speed, skill and mode; the game (still to come)
-    // leads back to the menu.
+    // Three fires confirm speed, skill and mode and start the game; ESC
+    // pauses it and ESC again abandons it for the menu.
     for (int choice = 0; choice < 3; choice++)
     {
         holdKey ("Return", KEY_HOLD_MILLISECONDS);
+        sleepMilliseconds (SETTLE_MILLISECONDS);
+    }
+    shot = takeScreenshot (folder, game, &number);
+    ASSERT_NE (shot, nullptr);
+    EXPECT_GT (differencesFrom (shot, menu, MENU_DRAWN, true), 0) << "the game is not shown";
+    destroy_bitmap (shot);
+    for (int press = 0; press < 2; press++)
+    {
+        holdKey ("Escape", KEY_HOLD_MILLISECONDS);
         sleepMilliseconds (SETTLE_MILLISECONDS);
     }
     shot = takeScreenshot (folder, game, &number);

@@ -12,15 +12,36 @@
 #include "common/screen_requests.h"
 #include "frontend/front_end.h"
 #include "frontend/main_menu.h"
+#include "frontend/return_router.h"
 #include "frontend/screen_pictures.h"
+#include "session/game_session.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {
 
-using FrontEndLoopTest = FrontEndTest;
+// The game ends as soon as it waits for its first tick, the way an abandoned
+// game hands back to the menu; the loop around it is what these tests watch.
+class FrontEndLoopTest : public FrontEndTest
+{
+protected:
+    void SetUp () override
+    {
+        FrontEndTest::SetUp ();
+        mSessionIdle = gSessionIdleHook;
+        gSessionIdleHook = [] { gScreenRequest = returnToMenu (); };
+    }
+
+    void TearDown () override
+    {
+        gSessionIdleHook = mSessionIdle;
+        FrontEndTest::TearDown ();
+    }
+
+private:
+    void (*mSessionIdle) () = nullptr;
+};
 
 std::vector<uintptr_t> gEntryDepths;
-int gQuitAtEntry;
 
 // The address of a local here marks how deep the stack is at the menu's entry.
 __attribute__ ((noinline)) void recordMenuEntryDepth ()
@@ -50,8 +71,8 @@ TEST_F (FrontEndLoopTest, everyScreenStillToComeLeadsToTheMainMenu)
     EXPECT_EQ (runScreen (SCREEN_EXIT), SCREEN_EXIT);
 }
 
-// Fire on the start item, three fires through the choosers, the game (a
-// placeholder for now) and back to the menu, a hundred times; then ESC.
+// Fire on the start item, three fires through the choosers, the game (ended
+// at once) and back to the menu, a hundred times; then ESC.
 TEST_F (FrontEndLoopTest, aHundredGamesFromTheMenuLeaveTheStackAtMenuEntryWhereItWas)
 {
     gPictures[CHOOSER_BACKGROUND_SLOT] = makeMenuTestPicture (21);

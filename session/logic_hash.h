@@ -1,0 +1,13 @@
+// One value for everything a logic step decides, so two runs can be compared
+// step by step: the things, the layers and their buffers, the events, the
+// script rows, the tile animation, the stage, run and player values and
+// random cursors A and C. What drawing writes is left out: cursor B, the draw
+// list, gThingsChanged, the ship's circles 0 to 3, the drawn-frame counters
+// of noise effects, gPlayerFlash and the frame-rate counts; and gPaused, since
+// a paused world is the world it was, and the recording state, which a pause
+// may end; and the overlay's blink counter.
+#pragma once
+
+#include <cstdint>
+
+uint64_t hashLogicState ();
