@@ -643,7 +643,9 @@ TEST_F (LevelScript, spawnsInMassacreMode)
         EXPECT_EQ (calls, c.calls);
         EXPECT_FLOAT_EQ (gThings[20].hitPoints, c.hitPoints);
         if (c.type == 52)
+        {
             EXPECT_FLOAT_EQ (gThings[20].maxHitPoints, 13.0f);
+        }
         EXPECT_EQ (gThings[21].state, c.copyState);
         if (c.copyState == 0)
         {
