@@ -93,9 +93,9 @@ int wordValue (int scale, int16_t value)
     switch (scale)
     {
     case 1:
-        return value * 65536 + value;
+        return (int32_t) ((uint32_t) (uint16_t) value * 65537u);
     case 2:
-        return INT32_MAX - value;
+        return INT32_MAX - (uint16_t) value;
     case 3:
         return INT32_MIN + (uint16_t) value;
     default:
