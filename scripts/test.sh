@@ -22,7 +22,7 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug 
 # Inputs per target; those whose every input decodes pictures run fewer.
 fuzz_runs() {
   case "$1" in
-    fuzz_tile_lists) echo 5000 ;;
+    fuzz_tile_lists | fuzz_level_script) echo 5000 ;;
     *) echo 20000 ;;
   esac
 }
