@@ -1,12 +1,13 @@
 #include "services/png_decoder.h"
 
-#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
 #include <allegro.h>
 #include <png.h>
+
+#include "services/stream_size.h"
 
 namespace {
 
@@ -35,6 +36,8 @@ double screenGamma ()
 
 // What a game picture can be: larger sizes are refused in the header.
 constexpr png_uint_32 MAX_PICTURE_SIDE = 16384;
+// The largest palette picture's bitmap; no bitmap of any depth gets more.
+constexpr uint64_t MAX_BITMAP_BYTES = (uint64_t) MAX_PICTURE_SIDE * MAX_PICTURE_SIDE;
 // No chunk the decoder keeps needs more.
 constexpr png_alloc_size_t MAX_CHUNK_ALLOCATION = 4 * 1024 * 1024;
 
@@ -106,7 +109,8 @@ void copyPalette (png_structp png, png_infop info, int colourType, RGB *palette)
 // Guards the bitmap against what the library would write into it: a depth
 // Allegro has no bitmap for (16 bits per channel), rows of another width than
 // the bitmap's (a grey picture whose tRNS chunk adds an alpha channel), or a
-// size past the int arithmetic of create_bitmap_ex.
+// size past what the largest palette picture needs, so that a true-colour
+// header cannot claim gigabytes.
 bool bitmapCanHold (int depth, png_uint_32 width, png_uint_32 height, size_t rowBytes)
 {
     if (depth != 8 && depth != 15 && depth != 16 && depth != 24 && depth != 32)
@@ -114,7 +118,21 @@ bool bitmapCanHold (int depth, png_uint_32 width, png_uint_32 height, size_t row
     uint64_t bytesPerPixel = (uint64_t) (depth + 7) / 8;
     if (rowBytes != width * bytesPerPixel)
         return false;
-    return (uint64_t) width * height * bytesPerPixel <= (uint64_t) INT_MAX;
+    return (uint64_t) width * height * bytesPerPixel <= MAX_BITMAP_BYTES;
+}
+
+// Deflate's limit: a 258-byte match coded in two bits.
+constexpr uint64_t MAX_DEFLATE_RATIO = 1032;
+
+// Whether what remains of the stream could inflate to the picture's stored
+// rows. One that cannot would fail on its rows anyway; refusing it first
+// saves making its bitmap.
+bool rowsCanBeBacked (FILE *stream, png_uint_32 height, size_t storedRowBytes)
+{
+    long long left = bytesLeft (stream, streamEnd (stream));
+    if (left < 0)
+        return true;
+    return (uint64_t) height * storedRowBytes <= (uint64_t) left * MAX_DEFLATE_RATIO;
 }
 
 // Decodes with the structures made by the caller, who destroys them. Every
@@ -180,7 +198,8 @@ BITMAP *decodePng (png_structp png, png_infop info, FILE *stream, RGB *palette)
         size_t bits = storedRowBytes * 8 / width;
         depth = bits < 8 ? 8 : bits > 64 ? 64 : (int) bits;
     }
-    if (!bitmapCanHold (depth, width, height, png_get_rowbytes (png, info)))
+    if (!bitmapCanHold (depth, width, height, png_get_rowbytes (png, info))
+        || !rowsCanBeBacked (stream, height, storedRowBytes))
         return nullptr;
 
     bitmap = create_bitmap_ex (depth, (int) width, (int) height);

@@ -198,10 +198,64 @@ enum StoredFile
     STORED_LEFT_ALONE    // unreadable, or damaged and could not be moved: never written over
 };
 
-void reportLeftAlone (const char *name, const char *problem, int reason, const char *defaults)
+// Why a stored file was left alone when it was last read.
+enum LeftAlone
 {
-    fprintf (stderr, "%s %s (%s): using the default %s and leaving the file as it is\n", name, problem,
-             strerror (reason), defaults);
+    NOT_LEFT_ALONE,
+    LEFT_UNREADABLE,
+    LEFT_DAMAGED      // and it could not be moved aside
+};
+
+// A stored file that was left alone this run: no save replaces it until a
+// later load reads it or moves it aside, and its line is printed once.
+struct LeftAloneFile
+{
+    char name[FILE_NAME_SIZE];
+    LeftAlone why;
+    LeftAlone reported;   // the last reason printed for it
+};
+
+// The options, the extras and a high-score file for each skill (4), game
+// mode (7) and course (2) make 58 names.
+constexpr int MAX_LEFT_ALONE_FILES = 64;
+LeftAloneFile gLeftAloneFiles[MAX_LEFT_ALONE_FILES];
+int gLeftAloneFileCount;
+
+// The entry for `name`; a new one when `add` is set and there is room, else
+// nullptr when it has none.
+LeftAloneFile *leftAloneFile (const char *name, bool add)
+{
+    for (int i = 0; i < gLeftAloneFileCount; i++)
+        if (strcmp (gLeftAloneFiles[i].name, name) == 0)
+            return &gLeftAloneFiles[i];
+    if (!add || gLeftAloneFileCount == MAX_LEFT_ALONE_FILES)
+        return nullptr;
+    LeftAloneFile *file = &gLeftAloneFiles[gLeftAloneFileCount++];
+    snprintf (file->name, sizeof file->name, "%s", name);
+    file->why = NOT_LEFT_ALONE;
+    file->reported = NOT_LEFT_ALONE;
+    return file;
+}
+
+void noteLoaded (const char *name)
+{
+    if (LeftAloneFile *file = leftAloneFile (name, false))
+        file->why = NOT_LEFT_ALONE;
+}
+
+void noteLeftAlone (const char *name, LeftAlone why, int reason, const char *defaults)
+{
+    LeftAloneFile *file = leftAloneFile (name, true);
+    if (file && file->reported == why)
+    {
+        file->why = why;
+        return;
+    }
+    fprintf (stderr, "%s %s (%s): using the default %s and leaving the file as it is\n", name,
+             why == LEFT_UNREADABLE ? "cannot be read" : "is damaged and cannot be moved aside", strerror (reason),
+             defaults);
+    if (file)
+        file->why = file->reported = why;
 }
 
 // Reads `name` with `read`. A damaged file is renamed aside; a file that cannot
@@ -211,7 +265,10 @@ StoredFile loadStoredFile (const char *name, int (*read) (FILE *stream), const c
     FILE *stream = nullptr;
     FileState state = openStoredFile (name, &stream);
     if (state == FILE_ABSENT)
+    {
+        noteLoaded (name);
         return STORED_ABSENT;
+    }
     int result = STORED_DAMAGED;
     if (state == FILE_OPENED)
     {
@@ -224,30 +281,65 @@ StoredFile loadStoredFile (const char *name, int (*read) (FILE *stream), const c
     }
     if (state == FILE_UNREADABLE)
     {
-        reportLeftAlone (name, "cannot be read", errno, defaults);
+        noteLeftAlone (name, LEFT_UNREADABLE, errno, defaults);
         return STORED_LEFT_ALONE;
     }
     if (result != STORED_DAMAGED)
+    {
+        noteLoaded (name);
         return (StoredFile) result;
+    }
     char aside[FILE_NAME_SIZE];
     if (!keepAside (name, aside, sizeof aside))
     {
-        reportLeftAlone (name, "is damaged and cannot be moved aside", errno, defaults);
+        noteLeftAlone (name, LEFT_DAMAGED, errno, defaults);
         return STORED_LEFT_ALONE;
     }
+    noteLoaded (name);
     fprintf (stderr, "%s is damaged: kept aside as %s; using the default %s\n", name, aside, defaults);
     return STORED_KEPT_ASIDE;
 }
 
+// Whether a save may put a new file in `name`'s place: only where there is
+// none, or over one this process can read. `mode` gets the permission bits
+// of a file there, or -1.
+bool mayReplace (const char *name, int *mode)
+{
+    *mode = -1;
+    int descriptor = open (name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno == ENOENT;
+    struct stat status;
+    if (fstat (descriptor, &status) == 0 && S_ISREG (status.st_mode))
+        *mode = (int) (status.st_mode & PERMISSION_BITS);
+    close (descriptor);
+    return true;
+}
+
 // Writes `name` anew through a temporary file in the same folder, renamed over
-// it only once whole: a failed save leaves the old file as it was.
+// it only once whole: a failed save leaves the old file as it was. A file
+// left alone when read, or one that cannot be read now, is never replaced;
+// the skipped save is said in one line.
 void saveStoredFile (const char *name, void (*write) (FILE *stream), int errorCode)
 {
+    LeftAloneFile *file = leftAloneFile (name, false);
+    int mode = -1;
+    if (file && file->why == LEFT_DAMAGED)
+    {
+        fprintf (stderr, "%s not saved: it is damaged and was left as it is\n", name);
+        return;
+    }
+    if ((file && file->why == LEFT_UNREADABLE) || !mayReplace (name, &mode))
+    {
+        fprintf (stderr, "%s not saved: it could not be read, so it is left as it is\n", name);
+        return;
+    }
     char temporary[FILE_NAME_SIZE];
     snprintf (temporary, sizeof temporary, "%s%s", name, TEMPORARY_SUFFIX);
     // What an interrupted save left behind; a link is removed, never followed.
     remove (temporary);
-    FILE *stream = createFreshFile (temporary);
+    // The new file keeps the old one's permissions: a private one stays so.
+    FILE *stream = mode >= 0 ? createFreshFileWithMode (temporary, (mode_t) mode) : createFreshFile (temporary);
     if (!stream)
         exitWithError (errorCode, 0);
     write (stream);
@@ -260,19 +352,6 @@ void saveStoredFile (const char *name, void (*write) (FILE *stream), int errorCo
         exitWithError (errorCode, 0);
     }
 }
-
-// Whether a save must be skipped because its file was left alone when read.
-bool saveSkipped (bool leftAlone, const char *name)
-{
-    if (leftAlone)
-        fprintf (stderr, "%s not saved: it could not be read, so it is left as it is\n", name);
-    return leftAlone;
-}
-
-// Files that were left alone when read, whose saves are skipped.
-bool gOptionsLeftAlone;
-bool gExtrasLeftAlone;
-char gHighScoresLeftAlone[HIGH_SCORE_NAME_SIZE];
 
 void setDefaultRow (HighScoreEntry *entry, uint32_t score)
 {
@@ -408,27 +487,23 @@ void writeExtrasStream (FILE *stream)
 int loadOptions ()
 {
     StoredFile found = loadStoredFile (OPTIONS_FILE_NAME, readOptionsStream, "options");
-    gOptionsLeftAlone = found == STORED_LEFT_ALONE;
     return found == STORED_READ ? SETTINGS_FILE_READ : SETTINGS_FILE_MISSING;
 }
 
 void saveOptions ()
 {
-    if (!saveSkipped (gOptionsLeftAlone, OPTIONS_FILE_NAME))
-        saveStoredFile (OPTIONS_FILE_NAME, writeOptionsStream, ERROR_SAVE_OPTIONS);
+    saveStoredFile (OPTIONS_FILE_NAME, writeOptionsStream, ERROR_SAVE_OPTIONS);
 }
 
 int loadExtras ()
 {
     StoredFile found = loadStoredFile (EXTRAS_FILE_NAME, readExtrasStream, "extras");
-    gExtrasLeftAlone = found == STORED_LEFT_ALONE;
     return found == STORED_READ ? SETTINGS_FILE_READ : SETTINGS_FILE_MISSING;
 }
 
 void saveExtras ()
 {
-    if (!saveSkipped (gExtrasLeftAlone, EXTRAS_FILE_NAME))
-        saveStoredFile (EXTRAS_FILE_NAME, writeExtrasStream, ERROR_SAVE_OPTIONS);
+    saveStoredFile (EXTRAS_FILE_NAME, writeExtrasStream, ERROR_SAVE_OPTIONS);
 }
 
 void formatHighScoreFileName (char *out, size_t size)
@@ -489,9 +564,6 @@ void loadHighScores ()
     StoredFile found = loadStoredFile (
         name, [] (FILE *stream) -> int { return readHighScoreStream (stream) == HIGH_SCORES_READ ? STORED_READ : STORED_DAMAGED; },
         "high scores");
-    gHighScoresLeftAlone[0] = 0;
-    if (found == STORED_LEFT_ALONE)
-        snprintf (gHighScoresLeftAlone, sizeof gHighScoresLeftAlone, "%s", name);
     if (found == STORED_READ)
         return;
     setDefaultHighScores ();
@@ -503,6 +575,5 @@ void saveHighScores ()
 {
     char name[HIGH_SCORE_NAME_SIZE];
     formatHighScoreFileName (name, sizeof name);
-    if (!saveSkipped (strcmp (name, gHighScoresLeftAlone) == 0, name))
-        saveStoredFile (name, writeHighScoreStream, ERROR_CREATE_HIGH_SCORES);
+    saveStoredFile (name, writeHighScoreStream, ERROR_CREATE_HIGH_SCORES);
 }

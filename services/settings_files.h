@@ -26,7 +26,9 @@ void setDefaultControls ();
 // saved over. Each of these prints one line on standard error.
 int loadOptions ();
 // Saves write a temporary file and rename it over the old one, which a failed
-// save leaves as it was.
+// save leaves as it was; the new file keeps the old one's permissions. A file
+// left alone when read, or one this process cannot read, is not saved over
+// (one line on standard error each time).
 void saveOptions ();      // error 20 when the file cannot be written
 
 void setDefaultExtras ();

@@ -1,13 +1,12 @@
 #include "services/wav_decoder.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
 #include <allegro.h>
+
+#include "services/stream_size.h"
 
 namespace {
 
@@ -53,31 +52,6 @@ bool readLong (FILE *stream, uint32_t *value)
     return true;
 }
 
-// Where the stream ends, or -1 when it cannot tell (it is not seekable).
-// A file's size comes from the system, so that its read buffer is kept.
-long long streamEnd (FILE *stream)
-{
-    struct stat status;
-    int descriptor = fileno (stream);
-    if (descriptor >= 0 && fstat (descriptor, &status) == 0 && S_ISREG (status.st_mode))
-        return (long long) status.st_size;
-    off_t here = ftello (stream);
-    if (here < 0 || fseeko (stream, 0, SEEK_END) != 0)
-        return -1;
-    off_t end = ftello (stream);
-    if (fseeko (stream, here, SEEK_SET) != 0)
-        return -1;
-    return (long long) end;
-}
-
-// Bytes from the position to `end`, or -1 when unknown.
-long long bytesLeft (FILE *stream, long long end)
-{
-    off_t here = ftello (stream);
-    if (end < 0 || here < 0)
-        return -1;
-    return here < end ? end - (long long) here : 0;
-}
 
 // Chunk lengths are unsigned and a skip never goes past the end of the
 // stream: a length that read as negative would seek back to the same chunk

@@ -4,12 +4,15 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 #include <loadpng.h>
+#include <png.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <sys/resource.h>
@@ -593,11 +596,14 @@ long peakResidentKilobytes ()
 }
 
 // Decodes in a child, whose peak resident size starts at what it inherits.
-MeasuredDecode decodeInChild (const std::string &bytes)
+// Its allocations are filled as they are made, so that a bitmap the decoder
+// makes and never writes still counts.
+MeasuredDecode measureInChild (const std::function<Decoded ()> &decode)
 {
-    ChildResult child = runInChild ([&bytes] {
+    ChildResult child = runInChild ([&decode] {
+        mallopt (M_PERTURB, 0x5A);
         long start = peakResidentKilobytes ();
-        Decoded result = decodeBytes (bytes);
+        Decoded result = decode ();
         printf ("%d %ld %ld\n", result.bitmap ? 1 : 0, start, peakResidentKilobytes ());
     });
     MeasuredDecode measured;
@@ -606,6 +612,11 @@ MeasuredDecode decodeInChild (const std::string &bytes)
                 &measured.peakKilobytes) != 3)
         measured.decoded = -1;
     return measured;
+}
+
+MeasuredDecode decodeInChild (const std::string &bytes)
+{
+    return measureInChild ([&bytes] { return decodeBytes (bytes); });
 }
 
 constexpr long DECODE_MEMORY_BOUND_KILOBYTES = 64 * 1024;
@@ -718,6 +729,122 @@ TEST (PngDecoder, picturesUpToSixteenThousandPixelsEachWayDecodeAndLargerOnesDoN
             int expected = (0x55 >> (7 - x % 8)) & 1;
             for (int y = 0; y < (int) c.height; y++)
                 ASSERT_EQ (actual.bitmap->line[y][x], expected) << c.width << " x " << c.height << " row " << y;
+        }
+    }
+}
+
+// --- Headers that claim more than a bitmap or the data can give -------
+
+// A 16,384 x 16,384 RGBA header with 100 bytes of rows (written by
+// tests/fixtures/png/make_huge_header.py).
+const char *const HUGE_RGBA_HEADER = "rgba-16k-tiny-idat.png";
+
+// That picture with another size and colour type, a palette when it needs one.
+std::string hugeHeader (uint32_t width, uint32_t height, char colourType)
+{
+    std::vector<Chunk> chunks = splitChunks (readWholeFile (fixture (HUGE_RGBA_HEADER)));
+    Chunk &header = chunkOf (chunks, "IHDR");
+    header.data.replace (0, 8, bigEndian (width) + bigEndian (height));
+    header.data[9] = colourType;
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        chunks.insert (chunks.begin () + 1, { "PLTE", std::string (3 * 256, '\0') });
+    return joinChunks (chunks);
+}
+
+// No bitmap is made for such a picture: one past what the largest palette
+// picture needs (256 MB), or one whose rows the rest of the stream could not
+// inflate to.
+TEST (PngDecoder, aHeaderClaimingMoreThanItsDataHoldsGivesNoPictureWithinBoundedMemory)
+{
+    std::string fixtureBytes = readWholeFile (fixture (HUGE_RGBA_HEADER));
+    ASSERT_EQ (fixtureBytes.size (), 69u);
+    const struct
+    {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        { "RGBA 16384 x 16384 (1 GB)", fixtureBytes },
+        { "RGB 16384 x 16384 (768 MB)", hugeHeader (16384, 16384, PNG_COLOR_TYPE_RGB) },
+        { "RGBA 8192 x 8192 (256 MB)", hugeHeader (8192, 8192, PNG_COLOR_TYPE_RGB_ALPHA) },
+        { "palette 16384 x 16384 (256 MB)", hugeHeader (16384, 16384, PNG_COLOR_TYPE_PALETTE) },
+        { "grey 16384 x 5462 (256 MB as RGB)", hugeHeader (16384, 5462, PNG_COLOR_TYPE_GRAY) },
+    };
+    for (const auto &c : cases)
+    {
+        MeasuredDecode measured = decodeInChild (c.bytes);
+        EXPECT_EQ (measured.decoded, 0) << c.what;
+        EXPECT_LT (measured.peakKilobytes - measured.startKilobytes, DECODE_MEMORY_BOUND_KILOBYTES)
+            << c.what << ": peak " << measured.peakKilobytes << " kB from " << measured.startKilobytes << " kB";
+    }
+    // From a file, as the archive's pictures are read.
+    MeasuredDecode fromFile = measureInChild ([] { return decodeFile (fixture (HUGE_RGBA_HEADER)); });
+    EXPECT_EQ (fromFile.decoded, 0);
+    EXPECT_LT (fromFile.peakKilobytes - fromFile.startKilobytes, DECODE_MEMORY_BOUND_KILOBYTES);
+}
+
+void appendWritten (png_structp png, png_bytep data, png_size_t length)
+{
+    ((std::string *) png_get_io_ptr (png))->append ((const char *) data, length);
+}
+
+// A picture of zero bytes written by libpng at its highest compression: as
+// little data for its size as a real picture has.
+std::string mostCompressedPicture (uint32_t width, uint32_t height, int colourType)
+{
+    std::string bytes;
+    png_structp png = png_create_write_struct (PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct (png);
+    if (setjmp (png_jmpbuf (png)))
+    {
+        ADD_FAILURE () << "libpng could not write the picture";
+        png_destroy_write_struct (&png, &info);
+        return "";
+    }
+    png_set_write_fn (png, &bytes, appendWritten, nullptr);
+    png_set_compression_level (png, 9);
+    png_set_IHDR (png, info, width, height, 8, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                  PNG_FILTER_TYPE_DEFAULT);
+    png_color black[256] = {};
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE (png, info, black, 256);
+    png_write_info (png, info);
+    std::vector<png_byte> row (png_get_rowbytes (png, info), 0);
+    for (uint32_t y = 0; y < height; y++)
+        png_write_row (png, row.data ());
+    png_write_end (png, info);
+    png_destroy_write_struct (&png, &info);
+    return bytes;
+}
+
+// The refusal above never meets a real picture, however well it compresses.
+TEST (PngDecoder, theMostCompressedPicturesStillDecode)
+{
+    const struct
+    {
+        uint32_t width;
+        uint32_t height;
+        int colourType;
+        int depth;
+    } cases[] = {
+        { 4096, 4096, PNG_COLOR_TYPE_PALETTE, 8 },
+        { 1024, 1024, PNG_COLOR_TYPE_RGB_ALPHA, 32 },
+        { 2048, 512, PNG_COLOR_TYPE_RGB, 24 },
+        { 16384, 1, PNG_COLOR_TYPE_PALETTE, 8 },
+    };
+    ScratchDir scratch;
+    for (const auto &c : cases)
+    {
+        std::string what = std::to_string (c.width) + " x " + std::to_string (c.height) + " colour type "
+                           + std::to_string (c.colourType);
+        std::string bytes = mostCompressedPicture (c.width, c.height, c.colourType);
+        scratch.write ("picture.png", bytes);
+        for (bool fromFile : { false, true })
+        {
+            Decoded actual = fromFile ? decodeFile (scratch.file ("picture.png")) : decodeBytes (bytes);
+            ASSERT_NE (actual.bitmap, nullptr) << what << " from " << bytes.size () << " bytes";
+            EXPECT_EQ (bitmap_color_depth (actual.bitmap.get ()), c.depth) << what;
+            EXPECT_EQ (actual.bitmap->w, (int) c.width) << what;
+            EXPECT_EQ (actual.bitmap->h, (int) c.height) << what;
         }
     }
 }

@@ -220,18 +220,21 @@ protected:
     int mSkill, mGameMode, mCourse;
 };
 
-// Loads, then saves `saves` times, in a child (by `run`), which fails when
-// memory after the load is not what a refused file leaves.
+// Loads `loads` times, each followed by `saves` saves, in a child (by `run`),
+// which fails when memory after a load is not what a refused file leaves.
 ChildResult loadRefused (const StoredKind &kind, int saves = 0,
-                         ChildResult (*run) (const std::function<void ()> &) = runInChild)
+                         ChildResult (*run) (const std::function<void ()> &) = runInChild, int loads = 1)
 {
-    return run ([&kind, saves] {
-        kind.prepare ();
-        kind.load ();
-        if (!kind.afterRefusal ())
-            _exit (CHILD_SAW_OTHER_VALUES);
-        for (int i = 0; i < saves; i++)
-            kind.save ();
+    return run ([&kind, saves, loads] {
+        for (int load = 0; load < loads; load++)
+        {
+            kind.prepare ();
+            kind.load ();
+            if (!kind.afterRefusal ())
+                _exit (CHILD_SAW_OTHER_VALUES);
+            for (int i = 0; i < saves; i++)
+                kind.save ();
+        }
     });
 }
 
@@ -316,7 +319,8 @@ TEST_F (StoredFiles, copiesKeptAsideBeforeAreNeverReplaced)
     }
 }
 
-// A file of mode 000 read by a user other than root.
+// A file of mode 000 read by a user other than root; it is read again as the
+// menus do, and its line is printed the first time only.
 TEST_F (StoredFiles, anUnreadableFileIsLeftByteForByteAndNeverSavedOver)
 {
     for (const StoredKind &kind : KINDS)
@@ -329,12 +333,12 @@ TEST_F (StoredFiles, anUnreadableFileIsLeftByteForByteAndNeverSavedOver)
         ASSERT_EQ (0, chmod (kind.name, 0));
         std::map<std::string, std::string> before = listing (dir.path ());
 
-        ChildResult result = loadRefused (kind, 2, runUnprivileged);
+        ChildResult result = loadRefused (kind, 2, runUnprivileged, 2);
         EXPECT_EQ (0, result.exitStatus);
         std::string name = kind.name;
         std::string skipped = name + " not saved: it could not be read, so it is left as it is\n";
         EXPECT_EQ (name + " cannot be read (Permission denied): using the default " + kind.defaultsWord
-                       + " and leaving the file as it is\n" + skipped + skipped,
+                       + " and leaving the file as it is\n" + skipped + skipped + skipped + skipped,
                    result.errors);
         EXPECT_EQ (before, listing (dir.path ()));
         struct stat status;
@@ -352,15 +356,144 @@ TEST_F (StoredFiles, aDamagedFileThatCannotBeMovedAsideIsLeftAloneToo)
         ScopedCurrentDir current (dir.path ());
         dir.write (kind.name, "damaged");
         ASSERT_EQ (0, chmod (dir.path ().c_str (), 0555));
-        ChildResult result = loadRefused (kind, 1, runUnprivileged);
+        ChildResult result = loadRefused (kind, 1, runUnprivileged, 2);
         EXPECT_EQ (0, result.exitStatus);
         std::string name = kind.name;
+        std::string skipped = name + " not saved: it is damaged and was left as it is\n";
         EXPECT_EQ (name + " is damaged and cannot be moved aside (Permission denied): using the default "
-                       + kind.defaultsWord + " and leaving the file as it is\n" + name
-                       + " not saved: it could not be read, so it is left as it is\n",
+                       + kind.defaultsWord + " and leaving the file as it is\n" + skipped + skipped,
                    result.errors);
         EXPECT_EQ ((std::map<std::string, std::string> {{name, "damaged"}}), listing (dir.path ()));
     }
+}
+
+std::string highScoreName (int skill, int gameMode, int course)
+{
+    return "qivhi" + std::to_string (skill) + std::to_string (gameMode) + std::to_string (course) + ".dat";
+}
+
+// Loading another table (as choosing a skill does) leaves the first one's
+// file protected: a later save of the first table is still skipped.
+TEST_F (StoredFiles, aFileLeftAloneStaysSoWhileOtherTablesAreLoaded)
+{
+    const struct
+    {
+        const char *how;
+        bool unreadable;   // else damaged, with no free name to move it aside to
+        std::string firstLine;
+        std::string skipped;
+    } cases[] = {
+        {"unreadable", true,
+         "qivhi300.dat cannot be read (Permission denied): using the default high scores and leaving the file as it is\n",
+         "qivhi300.dat not saved: it could not be read, so it is left as it is\n"},
+        {"damaged", false,
+         "qivhi300.dat is damaged and cannot be moved aside (File exists): using the default high scores and leaving "
+         "the file as it is\n",
+         "qivhi300.dat not saved: it is damaged and was left as it is\n"},
+    };
+    for (const auto &c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        ScratchDir dir;
+        ScopedCurrentDir current (dir.path ());
+        ASSERT_EQ (0, chmod (dir.path ().c_str (), 0777));
+        std::string first = highScoreName (3, 0, 0);
+        dir.write (first, c.unreadable ? intactHighScores () : "damaged");
+        if (c.unreadable)
+            ASSERT_EQ (0, chmod (first.c_str (), 0));
+        else
+            for (int copy = 0; copy < 1000; copy++)
+                dir.write (first + ".damaged" + (copy ? std::to_string (copy) : ""), "kept");
+        std::map<std::string, std::string> before = listing (dir.path ());
+
+        ChildResult result = runUnprivileged ([] {
+            gGameMode = 0;
+            gCourse = 0;
+            gSkill = 3;
+            loadHighScores ();
+            gSkill = 4;
+            loadHighScores ();   // none there: the defaults are written
+            gSkill = 3;
+            saveHighScores ();
+            loadHighScores ();
+            saveHighScores ();
+        });
+        EXPECT_EQ (0, result.exitStatus);
+        EXPECT_EQ (c.firstLine + c.skipped + c.skipped, result.errors);
+        std::map<std::string, std::string> after = listing (dir.path ());
+        std::string second = highScoreName (4, 0, 0);
+        EXPECT_EQ ((size_t) HIGH_SCORE_FILE_SIZE, after[second].size ());
+        after.erase (second);
+        EXPECT_EQ (before, after);
+    }
+}
+
+// A file that was read but cannot be read when the save comes is not
+// replaced either.
+TEST_F (StoredFiles, aFileThatCannotBeReadWhenSavedIsNotReplaced)
+{
+    for (const StoredKind &kind : KINDS)
+    {
+        SCOPED_TRACE (kind.name);
+        ScratchDir dir;
+        ScopedCurrentDir current (dir.path ());
+        ASSERT_EQ (0, chmod (dir.path ().c_str (), 0777));
+        dir.write (kind.name, kind.intact ());
+        ASSERT_EQ (0, chown (kind.name, NOBODY, NOBODY));
+        ChildResult result = runUnprivileged ([&kind] {
+            kind.load ();
+            if (chmod (kind.name, 0) != 0)
+                _exit (CHILD_SAW_OTHER_VALUES);
+            kind.save ();
+        });
+        EXPECT_EQ (0, result.exitStatus);
+        EXPECT_EQ (std::string (kind.name) + " not saved: it could not be read, so it is left as it is\n",
+                   result.errors);
+        EXPECT_EQ ((std::map<std::string, std::string> {{kind.name, kind.intact ()}}), listing (dir.path ()));
+    }
+}
+
+// A save keeps the permissions of the file it replaces, whatever the umask;
+// a new file gets 0644 less the umask.
+TEST_F (StoredFiles, aSavedFileKeepsTheOldFilesPermissions)
+{
+    const struct
+    {
+        int oldMode;   // -1: no file before
+        mode_t umask;
+        mode_t expected;
+    } cases[] = {
+        {0600, 022, 0600}, {0640, 022, 0640}, {0604, 077, 0604}, {0666, 022, 0666},
+        {0400, 022, 0400}, {04755, 022, 0755}, {-1, 022, 0644}, {-1, 077, 0600},
+    };
+    for (const StoredKind &kind : KINDS)
+        for (const auto &c : cases)
+        {
+            SCOPED_TRACE (testing::Message () << kind.name << " mode " << std::oct << c.oldMode << " umask " << c.umask);
+            ScratchDir dir;
+            ScopedCurrentDir current (dir.path ());
+            ino_t oldFile = 0;
+            if (c.oldMode >= 0)
+            {
+                dir.write (kind.name, kind.intact ());
+                ASSERT_EQ (0, chmod (kind.name, (mode_t) c.oldMode));
+                struct stat old;
+                ASSERT_EQ (0, stat (kind.name, &old));
+                oldFile = old.st_ino;
+            }
+            mode_t mask = c.umask;
+            ChildResult result = runInChild ([&kind, mask] {
+                umask (mask);
+                kind.prepare ();
+                kind.save ();
+            });
+            EXPECT_EQ (0, result.exitStatus);
+            EXPECT_EQ ("", result.errors);
+            struct stat status;
+            ASSERT_EQ (0, stat (kind.name, &status));
+            EXPECT_EQ (c.expected, status.st_mode & 07777);
+            EXPECT_NE (oldFile, status.st_ino);   // a new file took its place
+        }
 }
 
 TEST_F (StoredFiles, aMissingFileIsTheOnlyOneReplacedSilently)
