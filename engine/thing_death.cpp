@@ -159,7 +159,7 @@ void releaseThingCircles (int slot)
         if (circle == -1)
             continue;
         if (circleInRange (circle))
-            gCircles[circle].timer = -1;
+            gCircles[circle].timer = CIRCLE_TIMER_FREE;
         thing.circles[i] = -1;
     }
 }
