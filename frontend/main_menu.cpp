@@ -33,7 +33,7 @@ int gMenuCursor;
 int gMenuPointerX;
 int gMenuPointerY;
 MainMenuState gMainMenu;
-void (*gMainMenuEntryHook) ();
+void (*gMainMenuEntryObserver) ();
 
 namespace {
 
@@ -202,8 +202,8 @@ void copyNoiseIntoWindow (int firstColumn, int lastColumn, int noiseOffset)
 
 ScreenRequest runMainMenu ()
 {
-    if (gMainMenuEntryHook)
-        gMainMenuEntryHook ();
+    if (gMainMenuEntryObserver)
+        gMainMenuEntryObserver ();
     enterMainMenu ();
     return (ScreenRequest) runScreenLoop (stepMainMenu, drawMainMenuFrame);
 }
