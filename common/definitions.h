@@ -356,7 +356,7 @@ constexpr int MAX_TRACKS = 48;
 constexpr int MAX_PLAY_DEFS = 32;
 
 extern Act gActs[MAX_ACTS];
-// Act 0 names no act.
+// The acts a thing can be in; 0 names none.
 inline bool actInRange (int act)
 {
     return act >= 1 && act < MAX_ACTS;
