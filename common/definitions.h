@@ -251,6 +251,11 @@ struct ExpDef
     int32_t lifetimeOrGroup; // 31
 };
 
+// Codes of ExpDef.offsetX and offsetY, then of offsetZ.
+constexpr int EXP_OFFSET_CENTRED = 888;     // centred on the source
+constexpr int EXP_OFFSET_IN_HIT_BOX = 999;  // anywhere in the source's hit box (a delayed record centres it)
+constexpr int EXP_OFFSET_AT_DEPTH_0 = 888;  // at depth 0
+
 // Link record, "data/link.def".
 struct LinkDef
 {
@@ -325,6 +330,14 @@ struct PlayDef
     int32_t words[32];
 };
 
+// The record of gPlayDefs that moves dropped and cancelled items, and its words.
+constexpr int PLAY_DEF_ITEMS = 1;
+constexpr int ITEM_ATTRACT_MOVE_WORD = 15;   // the move started near the player
+constexpr int ITEM_ATTRACT_BOX_WORD = 16;
+constexpr int ITEM_MAX_SPEED_WORD = 17;      // tenths
+constexpr int ITEM_GRAVITY_WORD = 18;        // hundredths
+constexpr int ITEM_ACT_WORD = 20;
+
 static_assert (sizeof (Tdef) == 128 && sizeof (Tact) == 128 && sizeof (ShotDef) == 128);
 static_assert (sizeof (MoveDef) == 128 && sizeof (CircleDef) == 128 && sizeof (ExpDef) == 128);
 static_assert (sizeof (LinkDef) == 128 && sizeof (ShrapDef) == 128 && sizeof (PlayDef) == 128);
@@ -343,6 +356,11 @@ constexpr int MAX_TRACKS = 48;
 constexpr int MAX_PLAY_DEFS = 32;
 
 extern Act gActs[MAX_ACTS];
+// The acts a thing can be in; 0 names none.
+inline bool actInRange (int act)
+{
+    return act >= 1 && act < MAX_ACTS;
+}
 extern Act gPlayerActs[MAX_PLAYER_ACTS];
 extern Tdef gTdefs[MAX_TDEFS];
 extern Tact gTacts[MAX_TDEFS];
@@ -350,6 +368,11 @@ extern ShotDef gShotDefs[MAX_SHOT_DEFS];
 extern MoveDef gMoveDefs[MAX_MOVE_DEFS];
 extern CircleDef gCircleDefs[MAX_CIRCLE_DEFS];
 extern ExpDef gExpDefs[MAX_EXP_DEFS];
+// Record 0 is never used.
+inline bool expDefInRange (int record)
+{
+    return record >= 1 && record < MAX_EXP_DEFS;
+}
 extern LinkDef gLinkDefs[MAX_LINK_DEFS];
 extern ShrapDef gShrapDefs[MAX_SHRAP_DEFS];
 extern PlayDef gPlayDefs[MAX_PLAY_DEFS];

@@ -9,7 +9,7 @@ constexpr int LEVEL_STATE_CONTINUE = -1;   // gLevelState during the continue pr
 extern int gMenuRedraw;
 extern int gPaused;
 extern int gFrameParity;
-extern int gDemoRecordState;    // 2: recording into "temp.dmo"
+extern int gDemoRecordState;    // a DemoRecordState (common/demo_states.h)
 extern int gDemoPlayback;
 extern int gStageIndex;         // position in the run's stage list (a single-level run: the level)
 extern int gSingleLevelRun;     // 1: one level from the level select

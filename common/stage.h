@@ -124,7 +124,7 @@ enum TransitionType
     TRANSITION_STAGE_START = 0,
     TRANSITION_STAGE_END = 1,
     TRANSITION_BOSS_WARNING = 2,
-    TRANSITION_TIME_OUT = 3,
+    TRANSITION_TIME_OUT = 3,       // the stage is frozen: no thing is updated
     TRANSITION_BOSS_DOWN = 4,      // a boss shot down by the script
 };
 

@@ -46,9 +46,6 @@ constexpr int CYCLE_PAUSE_LONG = 999;
 // Thing.shadowLayer: still to be found by the renderer (-1 is no shadow).
 constexpr int SHADOW_LAYER_UNSET = 888;
 
-// gTransitionType while the stage is frozen: no thing is updated.
-constexpr int TRANSITION_FROZEN = 3;
-
 // Tdef.collisionClass
 enum CollisionClass
 {

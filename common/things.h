@@ -96,6 +96,13 @@ struct Thing
 static_assert (std::is_trivially_copyable_v<Thing>);
 
 // Circles fastened to things (and the player's own four).
+// Circle.timer codes.
+enum CircleTimer
+{
+    CIRCLE_TIMER_FREE = -1,
+    CIRCLE_TIMER_PERMANENT = -2,
+};
+
 struct Circle
 {
     int32_t x;
@@ -110,7 +117,7 @@ struct Circle
     int32_t coreColour;
     int32_t size;
     int32_t sizeStep;
-    int32_t timer;          // -1 free, -2 permanent, else ticks left
+    int32_t timer;          // a CircleTimer code, else ticks left
     int32_t flicker;
     int32_t layer;
     float angle;

@@ -26,31 +26,17 @@
 #include "services/saturate.h"
 #include "services/sound.h"
 
-constexpr int OFFSET_CENTRED = 888;     // offsetX, offsetY: centred on the source
-constexpr int OFFSET_IN_HIT_BOX = 999;  // offsetX, offsetY: anywhere in the source's hit box
-constexpr int OFFSET_AT_DEPTH_0 = 888;  // offsetZ
 constexpr int ANGLE_RANDOM = 888;
 constexpr int VELOCITY_WITH_SCROLL = 1;
 constexpr int VELOCITY_WITH_SOURCE = 2;
 constexpr int ATTACHED = 1;
 constexpr int DETAIL_SCALED = 1;
 
-// Items fall with the motion of PlayDef record 1.
-constexpr int ITEM_PLAY_DEF = 1;
-constexpr int ITEM_ATTRACTION_MOVE = 15;
-constexpr int ITEM_ATTRACTION_BOX = 16;
-constexpr int ITEM_MAX_SPEED = 17;      // tenths
-constexpr int ITEM_GRAVITY = 18;        // hundredths
 constexpr double ITEM_FAN_STEP = 0.1;   // items fall ever faster, from 0 up to their maximum speed
 
 namespace {
 
 const Act NO_ACT = {};
-
-int recordInRange (int record)
-{
-    return record >= 1 && record < MAX_EXP_DEFS;
-}
 
 // rand mod v as C computes it: the sign of v does not matter. Wide, so that
 // no value of the table or the record overflows.
@@ -73,7 +59,7 @@ int explosionAct (const ExpDef &def)
     if (def.thingType < 1 || def.thingType >= MAX_TDEFS)
         return 0;
     int act = def.act != 0 ? def.act : gTacts[def.thingType].spawnAct;
-    return act >= 1 && act < MAX_ACTS ? act : 0;
+    return actInRange (act) ? act : 0;
 }
 
 const Act &actOrNone (int act)
@@ -84,9 +70,9 @@ const Act &actOrNone (int act)
 int spawnPointX (Thing &source, const ExpDef &def, const Act &act)
 {
     float actCentre = (float) ((int64_t) act.halfWidth + act.offsetX);
-    if (def.offsetX == OFFSET_CENTRED)
+    if (def.offsetX == EXP_OFFSET_CENTRED)
         return saturateToInt (source.x + source.halfWidth - def.areaWidth / 2 - actCentre);
-    if (def.offsetX == OFFSET_IN_HIT_BOX)
+    if (def.offsetX == EXP_OFFSET_IN_HIT_BOX)
     {
         if (source.hitBoxWidth == 0)
             source.hitBoxWidth = 1;
@@ -101,9 +87,9 @@ int spawnPointX (Thing &source, const ExpDef &def, const Act &act)
 int spawnPointY (Thing &source, const ExpDef &def, const Act &act)
 {
     float actCentre = (float) ((int64_t) act.halfHeight + act.offsetY);
-    if (def.offsetY == OFFSET_CENTRED)
+    if (def.offsetY == EXP_OFFSET_CENTRED)
         return saturateToInt (source.y + source.halfHeight - def.areaHeight / 2 - actCentre);
-    if (def.offsetY == OFFSET_IN_HIT_BOX)
+    if (def.offsetY == EXP_OFFSET_IN_HIT_BOX)
     {
         if (source.hitBoxHeight == 0)
             source.hitBoxHeight = 1;
@@ -119,7 +105,7 @@ void triggerRecord (int source, int record)
     const Act &act = actOrNone (explosionAct (def));
     int x = spawnPointX (thing, def, act);
     int y = spawnPointY (thing, def, act);
-    int z = def.offsetZ == OFFSET_AT_DEPTH_0 ? 0 : saturateToInt (thing.z + def.offsetZ);
+    int z = def.offsetZ == EXP_OFFSET_AT_DEPTH_0 ? 0 : saturateToInt (thing.z + def.offsetZ);
     if (def.delay <= 0)
     {
         spawnExplosionThings (x, y, z, record, source);
@@ -177,14 +163,14 @@ int32_t wrapNegate (int32_t value)
 // Makes the items fall as dropped items do; returns the next fan speed.
 float dropItem (Thing &thing, float fan)
 {
-    const int32_t *words = gPlayDefs[ITEM_PLAY_DEF].words;
+    const int32_t *words = gPlayDefs[PLAY_DEF_ITEMS].words;
     thing.dx = 0.0f;
     thing.rotatedVelocity = 1;
     thing.dy = fan;
-    thing.ddy = words[ITEM_GRAVITY] * 0.01;
-    thing.maxSpeed = words[ITEM_MAX_SPEED] * 0.1;
-    thing.proximityMove = words[ITEM_ATTRACTION_MOVE];
-    int32_t box = words[ITEM_ATTRACTION_BOX];
+    thing.ddy = words[ITEM_GRAVITY_WORD] * 0.01;
+    thing.maxSpeed = words[ITEM_MAX_SPEED_WORD] * 0.1;
+    thing.proximityMove = words[ITEM_ATTRACT_MOVE_WORD];
+    int32_t box = words[ITEM_ATTRACT_BOX_WORD];
     if (gGameMode == GAME_MODE_DOOM)
         box = (int32_t) ((uint32_t) box * 2u);
     else if (gGameMode == GAME_MODE_RANK)
@@ -247,7 +233,7 @@ void setUpBurstThing (int slot, const ExpDef &def, const BurstThing &burst, int 
     thing.ddy = def.gravity * 0.001;
     if (def.velocityMode == VELOCITY_WITH_SCROLL)
         thing.dy += gScrollSpeed;
-    else if (def.velocityMode == VELOCITY_WITH_SOURCE && source > 0 && source < MAX_THINGS)
+    else if (def.velocityMode == VELOCITY_WITH_SOURCE && source > 0 && thingSlotInRange (source))
     {
         const Thing &from = gThings[source];
         rotatePoint (from.dx, from.dy, from.angle);
@@ -334,11 +320,11 @@ void spawnBurst (int x, int y, int z, const ExpDef &def, int source)
 
 void triggerExplosion (int source, int explosionRecord)
 {
-    if (source < 0 || source >= MAX_THINGS)
+    if (!thingSlotInRange (source))
         return;
     // Each record runs once at most, so a chain that leads back ends.
     uint8_t visited[MAX_EXP_DEFS] = {};
-    for (int record = explosionRecord; recordInRange (record) && !visited[record]; record = gExpDefs[record].next)
+    for (int record = explosionRecord; expDefInRange (record) && !visited[record]; record = gExpDefs[record].next)
     {
         visited[record] = 1;
         triggerRecord (source, record);
@@ -347,7 +333,7 @@ void triggerExplosion (int source, int explosionRecord)
 
 void spawnExplosionThings (int x, int y, int z, int explosionRecord, int source)
 {
-    if (!recordInRange (explosionRecord))
+    if (!expDefInRange (explosionRecord))
         return;
     if (!enterEngineNesting ())
         return;
@@ -355,7 +341,7 @@ void spawnExplosionThings (int x, int y, int z, int explosionRecord, int source)
     // Replaced once: the alternative's own alternative is not followed.
     if (gExpDefs[record].alternative != 0 && takeRandomA () % 2 == 1)
         record = gExpDefs[record].alternative;
-    if (recordInRange (record))
+    if (expDefInRange (record))
     {
         const ExpDef def = gExpDefs[record];
         if (def.shrapnel != 0)

@@ -389,7 +389,7 @@ int spawnScriptThing (int row)
     if (type < 1 || type > LAST_SPAWN_TYPE || lastCopy < 0)
         return 0;
     int spawnAct = gTacts[type].spawnAct;
-    if (spawnAct < 1 || spawnAct >= MAX_ACTS)
+    if (!actInRange (spawnAct))
         return 0;
     if (!enterEngineNesting ())
         return 0;

@@ -1,9 +1,6 @@
 // Circles fastened to things.
 #pragma once
 
-// The observer lets tests watch the placeholder; it goes when the real code
-// lands, and the tests then check the real effect instead.
-
 void attachCircles (int slot, int circleRecord);
 extern void (*gAttachCirclesObserver) (int slot, int circleRecord);
 

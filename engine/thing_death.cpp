@@ -105,7 +105,9 @@ void killChildren (int slot)
         if (sampleSlotInRange (sound))
             gSoundCooldowns[sound] = 1;
         killThing (child);
-        if (thing.state == STATE_DYING && diesWithParent)
+        // A child busy in its own call dies later: its destroy waits behind
+        // the held kill, so it does not stay dying for good.
+        if (diesWithParent && (thing.state == STATE_DYING || (gThingBusy[child] & THING_HELD_KILL)))
             destroyThing (child);
     }
 }
@@ -157,7 +159,7 @@ void releaseThingCircles (int slot)
         if (circle == -1)
             continue;
         if (circleInRange (circle))
-            gCircles[circle].timer = -1;
+            gCircles[circle].timer = CIRCLE_TIMER_FREE;
         thing.circles[i] = -1;
     }
 }

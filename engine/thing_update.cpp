@@ -36,11 +36,6 @@ namespace {
 const Tdef NO_TDEF = {};
 const Tact NO_TACT = {};
 
-int actInRange (int act)
-{
-    return act >= 1 && act < MAX_ACTS;
-}
-
 // Timers that never stop (a lifetime of 0, ticks past an act's length)
 // wrap around instead of overflowing.
 int32_t wrapAdd (int32_t value, int32_t step)
@@ -57,7 +52,7 @@ int32_t wrapSubtract (int32_t value, int32_t step)
 int actFromCode (int code)
 {
     long long act = code < 0 ? 1000 - (long long) code : code;
-    return act >= 1 && act < MAX_ACTS ? (int) act : 0;
+    return act < MAX_ACTS && actInRange ((int) act) ? (int) act : 0;
 }
 
 // A negative shot code v names record 1000 - v (wrapping, not overflowing).
@@ -443,7 +438,7 @@ void updateThingTimers (int slot)
 
 void updateThings ()
 {
-    if (gTransitionType == TRANSITION_FROZEN)
+    if (gTransitionType == TRANSITION_TIME_OUT)
         return;
     // The mark is read again after every slot, so things made during the walk
     // above the current slot are updated in this same tick.

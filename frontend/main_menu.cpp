@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "common/controls.h"
+#include "common/demo_states.h"
 #include "common/pictures.h"
 #include "common/run_state.h"
 #include "common/screen.h"
@@ -32,7 +33,7 @@ int gMenuCursor;
 int gMenuPointerX;
 int gMenuPointerY;
 MainMenuState gMainMenu;
-void (*gMainMenuEntryHook) ();
+void (*gMainMenuEntryObserver) ();
 
 namespace {
 
@@ -201,8 +202,8 @@ void copyNoiseIntoWindow (int firstColumn, int lastColumn, int noiseOffset)
 
 ScreenRequest runMainMenu ()
 {
-    if (gMainMenuEntryHook)
-        gMainMenuEntryHook ();
+    if (gMainMenuEntryObserver)
+        gMainMenuEntryObserver ();
     enterMainMenu ();
     return (ScreenRequest) runScreenLoop (stepMainMenu, drawMainMenuFrame);
 }
@@ -210,7 +211,7 @@ ScreenRequest runMainMenu ()
 void enterMainMenu ()
 {
     BITMAP *picture = screenPicture (MENU_PICTURE_SLOT, "png/system/menu01.png");
-    gDemoRecordState = 0;
+    gDemoRecordState = DEMO_RECORDING_NONE;
     gDemoPlayback = 0;
     gBossRush = 0;
     gFrameCounter = 0;

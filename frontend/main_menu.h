@@ -33,8 +33,8 @@ struct MainMenuState
 };
 extern MainMenuState gMainMenu;
 
-// Called at every entry of the menu, a seam for tests (the call depth). Null by default.
-extern void (*gMainMenuEntryHook) ();
+// Called at every entry of the menu when a test watches it (the call depth).
+extern void (*gMainMenuEntryObserver) ();
 
 ScreenRequest runMainMenu ();
 // Entry up to the first presented frame and the release of the confirm controls.

@@ -3,6 +3,7 @@
 #include <allegro.h>
 
 #include "common/controls.h"
+#include "common/game_modes.h"
 #include "common/pictures.h"
 #include "common/player.h"
 #include "common/run_state.h"
@@ -46,10 +47,11 @@ constexpr int BAR_COLOUR = 41;
 constexpr int BAR_BRIGHT = 15;
 
 constexpr int SHIP_SPEEDS = 3;
-constexpr int GAME_MODES = 7;
-// Stepping visits these; "Sludge" (1) only shows when the setting already holds it.
-const int MODE_ORDER[] = {0, 2, 3, 4, 5, 6};
-constexpr int MODE_ORDER_COUNT = 6;
+constexpr int GAME_MODES = GAME_MODE_LAST + 1;
+// Stepping visits these; "Sludge" only shows when the setting already holds it.
+const int MODE_ORDER[] = {GAME_MODE_ORIGINAL, GAME_MODE_MANIAC, GAME_MODE_MASSACRE,
+                          GAME_MODE_CANCEL,   GAME_MODE_RANK,   GAME_MODE_DOOM};
+constexpr int MODE_ORDER_COUNT = sizeof MODE_ORDER / sizeof MODE_ORDER[0];
 
 const char *const SHIP_SPEED_NAMES[SHIP_SPEEDS] = {"Slow", "Medium", "Fast"};
 const int SHIP_SPEED_X[SHIP_SPEEDS] = {32, 72, 128};
@@ -87,7 +89,7 @@ int stepGameMode (int value, int up)
         if (MODE_ORDER[k] == value)
             return MODE_ORDER[(k + (up ? 1 : MODE_ORDER_COUNT - 1)) % MODE_ORDER_COUNT];
     // "Sludge", or a value no stepping gives: up leads to Maniac, down to Original.
-    return up ? 2 : 0;
+    return up ? GAME_MODE_MANIAC : GAME_MODE_ORIGINAL;
 }
 
 void drawSkillBar (int colour, int right)

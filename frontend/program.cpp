@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/controls.h"
 #include "common/settings.h"
 #include "common/startup_state.h"
 #include "frontend/front_end.h"
@@ -35,21 +34,18 @@ void runProgram (int argc, char **argv)
     gSoundDisabled = 0;
     gMusicDisabled = 0;
     gNoJoystick = 0;
-    gScreenMode = 0;
     snprintf (gDataFileBase, sizeof gDataFileBase, "%s", "qivdrosk");
 
     CommandLine line;
     parseCommandLine (argc, argv, &line);
     applyCommandLineSwitches (&line);
-    gControlType = CONTROL_TYPE_KEYBOARD;
     initJoystick (JOY_TYPE_AUTODETECT);
 
     setDefaultOptions ();
+    // The defaults keep the keyboard; without a readable options file the
+    // screen mode is chosen by the machine, not the stored default.
     if (loadOptions () == SETTINGS_FILE_MISSING)
-    {
-        gControlType = CONTROL_TYPE_KEYBOARD;
         gScreenMode = -1;
-    }
     applyCommandLineScreenMode (&line);
     setDefaultExtras ();
     loadExtras ();

@@ -2,6 +2,7 @@
 
 #include "common/definitions.h"
 #include "common/delayed_events.h"
+#include "common/game_modes.h"
 #include "common/script.h"
 #include "common/settings.h"
 #include "common/stage.h"
@@ -15,29 +16,20 @@
 
 namespace {
 
-constexpr int GAME_MODE_MASSACRE = 3;
-constexpr int FIRST_EXPLOSION_RECORD = 1;
-constexpr int LAST_EXPLOSION_RECORD = MAX_EXP_DEFS - 1;
-// Offset codes that centre the burst on the owner.
-constexpr int OFFSET_CENTRED = 888;
-constexpr int OFFSET_RANDOM = 999;
-// The spawn count word (w10) and depth word (w4) of a spawn row.
-constexpr int SPAWN_COUNT_ARG = 9;
-constexpr int SPAWN_Z_ARG = 3;
-
+// A delayed record centres its burst for either offset code.
 int centredOffset (int code)
 {
-    return code == OFFSET_CENTRED || code == OFFSET_RANDOM;
+    return code == EXP_OFFSET_CENTRED || code == EXP_OFFSET_IN_HIT_BOX;
 }
 
 // The act the record's thing type starts with; all zero for a type or act
-// outside its table.
+// outside its table. A spawn act of 0 reads the table's first record.
 Act spawnActOf (const ExpDef &def)
 {
     if (def.thingType < 0 || def.thingType >= MAX_TDEFS)
         return Act {};
     int act = gTacts[def.thingType].spawnAct;
-    if (act < 0 || act >= MAX_ACTS)
+    if (act != 0 && !actInRange (act))
         return Act {};
     return gActs[act];
 }
@@ -45,14 +37,14 @@ Act spawnActOf (const ExpDef &def)
 void fireExplosion (const DelayedEvent &event)
 {
     int record = event.row - EVENT_EXPLOSION_ROW;
-    if (record < FIRST_EXPLOSION_RECORD || record > LAST_EXPLOSION_RECORD)
+    if (!expDefInRange (record))
         return;
     if (event.owner == EVENT_NO_OWNER)
     {
         gStageCalls.spawnExplosionThings (event.x, event.y, event.z, record, 0);
         return;
     }
-    if (event.owner < 0 || event.owner >= MAX_THINGS)
+    if (!thingSlotInRange (event.owner))
         return;
     const Thing &owner = gThings[event.owner];
     if (owner.state == STATE_FREE)
@@ -77,10 +69,10 @@ void fireWaveCopy (int row)
     if (row < 0 || row >= MAX_SCRIPT_ROWS)
         return;
     ScriptEntry &entry = gScriptEntries[row];
-    int32_t count = entry.args[SPAWN_COUNT_ARG];
-    entry.args[SPAWN_COUNT_ARG] = 0;
+    int32_t count = entry.args[SCRIPT_COUNT];
+    entry.args[SCRIPT_COUNT] = 0;
     int slot = gStageCalls.spawnScriptThing (row);
-    if (gGameMode == GAME_MODE_MASSACRE && entry.args[SPAWN_Z_ARG] == 0 && slot > 0 && slot < MAX_THINGS)
+    if (gGameMode == GAME_MODE_MASSACRE && entry.args[SCRIPT_Z] == 0 && slot > 0 && thingSlotInRange (slot))
     {
         Thing &thing = gThings[slot];
         if (tdefOfThing (thing).bossClass != 0)
@@ -91,14 +83,14 @@ void fireWaveCopy (int row)
         else
         {
             int copy = gStageCalls.spawnScriptThing (row);
-            if (copy > 0 && copy < MAX_THINGS)
+            if (copy > 0 && thingSlotInRange (copy))
             {
                 gThings[copy].dy = gThings[copy].dy * 1.125;
                 gThings[copy].deathEvent = 0;
             }
         }
     }
-    entry.args[SPAWN_COUNT_ARG] = count;
+    entry.args[SCRIPT_COUNT] = count;
 }
 
 }

@@ -60,17 +60,11 @@ constexpr double MASSACRE_BOSS_HP = 1.3;
 constexpr double MASSACRE_COPY_SPEED = 1.25;
 constexpr int CANCEL_WIDE_HALF_WIDTH = 9;   // wider bullets become the kind-2 item
 
-// PlayDef words the script reads: record 0's samples, record 1's item motion.
+// PlayDef words the script reads: record 0's samples.
 constexpr int PLAY_SOUNDS = 0;
 constexpr int TIME_OUT_SAMPLE_WORD = 11;
 constexpr int WARNING_SAMPLE_WORD = 12;
 constexpr int BOSS_DOWN_SAMPLE_WORD = 14;
-constexpr int PLAY_ITEMS = 1;
-constexpr int ITEM_ATTRACT_MOVE_WORD = 15;
-constexpr int ITEM_ATTRACT_BOX_WORD = 16;
-constexpr int ITEM_MAX_SPEED_WORD = 17;
-constexpr int ITEM_GRAVITY_WORD = 18;
-constexpr int ITEM_ACT_WORD = 20;
 
 constexpr int ITEM_KIND_SMALL = 0;
 constexpr int ITEM_KIND_LARGE = 2;
@@ -218,7 +212,7 @@ void queueRows (const ScriptEntry &entry)
 void explosionChain (const ScriptEntry &entry)
 {
     bool visited[MAX_EXP_DEFS] = {};
-    for (int record = entry.args[0]; record >= 1 && record < MAX_EXP_DEFS && !visited[record];
+    for (int record = entry.args[0]; expDefInRange (record) && !visited[record];
          record = gExpDefs[record].next)
     {
         visited[record] = true;
@@ -769,7 +763,7 @@ void turnIntoItem (int slot)
     thing.type = type;
     thing.tdef = &gTdefs[type];
     thing.tact = &gTacts[type];
-    startAct (slot, wide ? gTdefs[type].defaultAct : playWord (PLAY_ITEMS, ITEM_ACT_WORD));
+    startAct (slot, wide ? gTdefs[type].defaultAct : playWord (PLAY_DEF_ITEMS, ITEM_ACT_WORD));
     thing.z = 0.0f;
     thing.dx = 0.0f;
     thing.dz = 0.0f;
@@ -778,8 +772,8 @@ void turnIntoItem (int slot)
     thing.spin = 0.0f;
     thing.terrainExplosion = 0;
     thing.dy = -1.0f;
-    thing.ddy = (float) (playWord (PLAY_ITEMS, ITEM_GRAVITY_WORD) * 0.01);
-    thing.maxSpeed = (float) (playWord (PLAY_ITEMS, ITEM_MAX_SPEED_WORD) * 0.1);
+    thing.ddy = (float) (playWord (PLAY_DEF_ITEMS, ITEM_GRAVITY_WORD) * 0.01);
+    thing.maxSpeed = (float) (playWord (PLAY_DEF_ITEMS, ITEM_MAX_SPEED_WORD) * 0.1);
     thing.hitPoints = 0.2f;
     thing.actLength = clampToInt ((long long) thing.actLength + 4);
     thing.shadowLayer = -1;
@@ -787,8 +781,8 @@ void turnIntoItem (int slot)
     thing.moveTimeLimit = NEVER;
     thing.lifetime = NEVER;
     thing.rotatedVelocity = 1;
-    thing.proximityMove = playWord (PLAY_ITEMS, ITEM_ATTRACT_MOVE_WORD);
-    long long range = 2LL * playWord (PLAY_ITEMS, ITEM_ATTRACT_BOX_WORD);
+    thing.proximityMove = playWord (PLAY_DEF_ITEMS, ITEM_ATTRACT_MOVE_WORD);
+    long long range = 2LL * playWord (PLAY_DEF_ITEMS, ITEM_ATTRACT_BOX_WORD);
     thing.proximityRange = clampToInt (gGameMode == GAME_MODE_DOOM ? 2 * range : range);
     thing.parent = -1;
     thing.chainEnd = -1;

@@ -40,15 +40,12 @@ struct PlayerCircleSetUp
     int flicker;
 };
 
-constexpr int CIRCLE_PERMANENT = -2;
-constexpr int CIRCLE_OFF = -1;
-
 // In the order the ship lists them.
 const PlayerCircleSetUp PLAYER_CIRCLE_SET_UP[PLAYER_CIRCLES] = {
-    { 3, 13, 15, 3, CIRCLE_PERMANENT, 1 },
-    { 1, 13, 15, 3, CIRCLE_PERMANENT, 1 },
-    { 2, 3, 15, 14, CIRCLE_OFF, 1 },
-    { 0, 165, 15, 14, CIRCLE_OFF, 0 },
+    { 3, 13, 15, 3, CIRCLE_TIMER_PERMANENT, 1 },
+    { 1, 13, 15, 3, CIRCLE_TIMER_PERMANENT, 1 },
+    { 2, 3, 15, 14, CIRCLE_TIMER_FREE, 1 },
+    { 0, 165, 15, 14, CIRCLE_TIMER_FREE, 0 },
 };
 
 void openDemo ()

@@ -17,8 +17,6 @@
 namespace {
 
 constexpr int MAX_SHIP_CIRCLE_RADIUS = 55;
-constexpr int CIRCLE_TIMER_FREE = -1;
-constexpr int CIRCLE_TIMER_PERMANENT = -2;
 constexpr int DOT_FRAME_COLOUR = 3;
 constexpr int GLOW_COLOUR = 15;
 

@@ -15,6 +15,7 @@
 //   Reserved inside the ramps: 41 boss bar, 52 and 100 bright hit-box
 //   colours (ramp shading steps over those two).
 #include "palette_png.h"
+#include "services/saturate.h"
 
 #include <cmath>
 #include <cstdio>
@@ -65,11 +66,6 @@ int component (double v)
 {
     long c = lround (v);
     return c < 0 ? 0 : c > 63 ? 63 : (int) c;
-}
-
-int clampInt (int v, int low, int high)
-{
-    return v < low ? low : v > high ? high : v;
 }
 
 void setColour (int index, Colour c)
@@ -149,7 +145,7 @@ void buildPalette ()
 // Level 0 to 15 of a ramp of 16, stepping over the reserved entries.
 int shade (int block, int level)
 {
-    int index = block + clampInt (level, 0, RAMP - 1);
+    int index = block + clampToRange (level, 0, RAMP - 1);
     if (index == 52 || index == 100)
         index++;
     return index;

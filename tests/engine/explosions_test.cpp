@@ -437,10 +437,8 @@ TEST_F (Explosions, theFieldsAfterCreationSetUpEachThing)
     EXPECT_EQ (thing.hitPoints, 9.0f);
     EXPECT_EQ (thing.lifetime, 120);
     EXPECT_EQ (thing.creationParam, 0);
-    const std::vector<std::string> moves = { "move 1 12" };
-    EXPECT_EQ (engineEvents (), moves);
-    const std::vector<EngineEvent> circles = { { "circles", 1, 3 } };
-    EXPECT_EQ (gSpawnEvents, circles);
+    const std::vector<std::string> moveAndCircles = { "move 1 12", "circles 1 3" };
+    EXPECT_EQ (engineEvents (), moveAndCircles);
 
     // The negative halves: mirrored, a shake, a group; and the source's
     // velocity, turned by its angle.
@@ -463,7 +461,7 @@ TEST_F (Explosions, theFieldsAfterCreationSetUpEachThing)
     EXPECT_EQ (gThings[1].dx, 0.0f + gRotatedX);
     EXPECT_EQ (gThings[1].dy, 1.0f + gRotatedY);
     EXPECT_EQ (gThings[1].dz, -1.5f);
-    EXPECT_TRUE (gSpawnEvents.empty ());
+    EXPECT_TRUE (eventsNamed ("circles").empty ());
 
     // Source 0 is no source: nothing is added.
     clearThings ();
@@ -512,8 +510,9 @@ TEST_F (Explosions, shrapnelComesFromTheSpawnPointWithNoSourceThing)
     def.shrapnel = 6;
     def.offsetX = 3;
     triggerExplosion (SOURCE, 1);
-    const std::vector<EngineEvent> expected = { { "shrapnel", 103, 6 * 1000 + 0 } };
-    EXPECT_EQ (gSpawnEvents, expected);
+    // At (100 + 3, 50, 5 + 0), record 6, no source.
+    const std::vector<std::string> expected = { "shrapnel 103 50 5 6 0" };
+    EXPECT_EQ (eventsNamed ("shrapnel"), expected);
     EXPECT_TRUE (debrisSlots ().empty ());
 }
 
@@ -642,9 +641,8 @@ TEST_F (Explosions, massacreFreesTheItemsAndTheirCircles)
     EXPECT_EQ (gCircles[101].timer, -1);
     EXPECT_EQ (gThings[1].circles[0], -1);
     // The same slot is taken again by each item.
-    EXPECT_EQ (gSpawnEvents.size (), 3u);
-    for (const EngineEvent &event : gSpawnEvents)
-        EXPECT_EQ (event.slot, 1);
+    const std::vector<std::string> expected (3, "circles 1 5");
+    EXPECT_EQ (eventsNamed ("circles"), expected);
 }
 
 // ---- A full table ----
@@ -702,14 +700,14 @@ TEST_F (Explosions, recordsTypesAndActsOutOfRangeSpawnNothing)
             def.offsetX = 888;
             def.shrapnel = 2;
         }
-        gSpawnEvents.clear ();
+        engineEvents ().clear ();
         triggerExplosion (SOURCE, c.record);
         spawnExplosionThings (10, 10, 0, c.record, SOURCE);
         EXPECT_EQ (thingsInUse ().size (), 1u) << c.name;
         EXPECT_EQ (gRandCursorA, 0) << c.name;
         // A good record of a bad type still throws its shrapnel.
         size_t shrapnel = c.record == 1 ? 2 : 0;
-        EXPECT_EQ (gSpawnEvents.size (), shrapnel) << c.name;
+        EXPECT_EQ (eventsNamed ("shrapnel").size (), shrapnel) << c.name;
     }
     gTacts[DEBRIS].spawnAct = DEBRIS_ACT;
 }

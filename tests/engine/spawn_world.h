@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstring>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,36 +18,10 @@
 #include "services/random_table.h"
 #include "tests/engine/thing_world.h"
 
-// A call the spawners made to a placeholder: its name and two numbers.
-struct EngineEvent
-{
-    std::string what;
-    int slot;
-    int record;
-
-    bool operator== (const EngineEvent &other) const
-    {
-        return what == other.what && slot == other.slot && record == other.record;
-    }
-};
-
-inline std::ostream &operator<< (std::ostream &out, const EngineEvent &event)
-{
-    return out << event.what << " " << event.slot << " " << event.record;
-}
-
-inline std::vector<EngineEvent> gSpawnEvents;
-
-inline void logSpawnShrapnel (int x, int, int, int record, int source)
-{
-    gSpawnEvents.push_back ({ "shrapnel", x, record * 1000 + source });
-}
-
 // Circles fastened by attachCircles: circle record r goes into circle slot
 // 100 + thing slot, so a test can see it released.
-inline void logSpawnCircles (int slot, int record)
+inline void fastenSpawnCircle (int slot, int)
 {
-    gSpawnEvents.push_back ({ "circles", slot, record });
     int circle = 100 + slot;
     if (circle < MAX_CIRCLES)
     {
@@ -82,7 +55,7 @@ protected:
         std::memset (gPlayDefs, 0, sizeof gPlayDefs);
         std::memset (gItemTypes, 0, sizeof gItemTypes);
         for (Circle &circle : gCircles)
-            circle.timer = -1;
+            circle.timer = CIRCLE_TIMER_FREE;
         clearDelayedEvents ();
         gSkill = 5;
         gPlayerX = 188.0f;
@@ -94,9 +67,7 @@ protected:
         gSpawnCounter = 1;
         gFrameCounter = 0;
         gEngineNesting = 0;
-        gSpawnEvents.clear ();
-        gSpawnShrapnelObserver = logSpawnShrapnel;
-        gAttachCirclesObserver = logSpawnCircles;
+        gOnAttachCircles = fastenSpawnCircle;
         gThingHighWater = MAX_THINGS;
     }
 
@@ -123,25 +94,16 @@ protected:
         clearDelayedEvents ();
     }
 
-    // Empties the thing table, the circles and the queue and rewinds the
-    // random cursors, leaving the definition tables as the test set them.
+    // Empties the thing table, the circles, the queue and the log and rewinds
+    // the random cursors, leaving the definition tables as the test set them.
     static void clearThings ()
     {
-        for (Thing &thing : gThings)
-        {
-            std::memset (&thing, 0, sizeof thing);
-            thing.state = STATE_FREE;
-        }
-        std::memset (gThingBusy, 0, sizeof gThingBusy);
+        clearThingTable ();
         for (Circle &circle : gCircles)
         {
             circle.owner = 0;
-            circle.timer = -1;
+            circle.timer = CIRCLE_TIMER_FREE;
         }
-        engineEvents ().clear ();
-        clearDelayedEvents ();
-        gExplosionsLogged = 0;
-        gSpawnEvents.clear ();
         resetRandomCursors ();
         gShake = 0.0f;
         gSpawnCounter = 1;

@@ -900,6 +900,55 @@ TEST_F (HeldEnding, aFiringActEndingInCommand777KillsItsShooterAfterTheShot)
     EXPECT_EQ (gThingBusy[2], 0);
 }
 
+// A child's own shot kills its parent: the child's kill waits for the shot,
+// and a child the parent's type does not keep is then destroyed as well.
+TEST_F (ParentAndChild, aChildWhoseShotKillsItsParentGoesWithItOnceTheShotReturns)
+{
+    struct Case
+    {
+        int parentDeathAct;
+        int childLinkRole;
+        int expectedParentState;
+        int expectedChildState;
+        std::vector<std::string> expectedEvents;
+    };
+    const Case cases[] = {
+        {30, 0, 1, -1,
+         {"fire 11 8", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
+          "explosion 11 6"}},
+        {0, 0, -1, -1,
+         {"fire 11 8", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
+          "explosion 11 6"}},
+        // role 2 keeps its death act
+        {30, 2, 1, 1, {"fire 11 8", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3"}},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.parentDeathAct) + " role " + std::to_string (c.childLinkRole));
+        engineEvents ().clear ();
+        clearSoundCooldowns ();
+        makePair (0, c.childLinkRole);
+        gTacts[ENEMY].deathAct = c.parentDeathAct;
+        gTacts[CHILD].deathAct = 30;
+        gActs[30].length = 8;
+        Thing &child = gThings[11];
+        child.fireDelay = 1;
+        child.shot = 8;
+        gFireShotObserver = [] (int slot, int shot) {
+            logFireShot (slot, shot);
+            killThing (10);
+        };
+
+        updateThingTimers (11);
+
+        EXPECT_EQ (gThings[10].state, c.expectedParentState);
+        EXPECT_EQ (child.state, c.expectedChildState);
+        EXPECT_EQ (child.hitPoints, -999.0f);
+        EXPECT_EQ (engineEvents (), c.expectedEvents);
+        EXPECT_EQ (gThingBusy[10] + gThingBusy[11], 0);
+    }
+}
+
 // Destroys asked for during a kill's own steps do nothing: the thing still
 // dies into its death act and its destroy explosion never fires (the death
 // row's case is tested with the rows above).

@@ -202,6 +202,16 @@ inline void giveSample (int slot)
         gSamples[slot] = create_sample (8, 0, 11025, 16);
 }
 
+// The logged calls of one name, e.g. every "shrapnel ..." entry, in order.
+inline std::vector<std::string> eventsNamed (const std::string &what)
+{
+    std::vector<std::string> named;
+    for (const std::string &e : engineEvents ())
+        if (e.rfind (what + " ", 0) == 0)
+            named.push_back (e);
+    return named;
+}
+
 inline int countEvents (const std::string &event)
 {
     int n = 0;
@@ -246,11 +256,21 @@ protected:
     }
 
 public:
-    static void resetWorld ()
+    // Every slot free and idle, the delayed queue and the log empty; the
+    // definition tables are left as they are.
+    static void clearThingTable ()
     {
         for (int slot = 0; slot < MAX_THINGS; slot++)
             freeSlot (slot);
         std::memset (gThingBusy, 0, sizeof gThingBusy);
+        clearDelayedEvents ();
+        gExplosionsLogged = 0;
+        gEngineEventLog.clear ();
+    }
+
+    static void resetWorld ()
+    {
+        clearThingTable ();
         std::memset (gTdefs, 0, sizeof gTdefs);
         std::memset (gTacts, 0, sizeof gTacts);
         std::memset (gActs, 0, sizeof gActs);

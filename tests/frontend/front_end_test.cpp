@@ -50,10 +50,10 @@ __attribute__ ((noinline)) void recordMenuEntryDepth ()
     gEntryDepths.push_back ((uintptr_t) &marker);
 }
 
-struct EntryHook
+struct EntryObserver
 {
-    EntryHook () { gMainMenuEntryHook = recordMenuEntryDepth; }
-    ~EntryHook () { gMainMenuEntryHook = nullptr; }
+    EntryObserver () { gMainMenuEntryObserver = recordMenuEntryDepth; }
+    ~EntryObserver () { gMainMenuEntryObserver = nullptr; }
 };
 
 TEST_F (FrontEndLoopTest, everyScreenStillToComeLeadsToTheMainMenu)
@@ -77,7 +77,7 @@ TEST_F (FrontEndLoopTest, aHundredGamesFromTheMenuLeaveTheStackAtMenuEntryWhereI
 {
     gPictures[CHOOSER_BACKGROUND_SLOT] = makeMenuTestPicture (21);
     gEntryDepths.clear ();
-    EntryHook hook;
+    EntryObserver observer;
     const int roundTrips = 100;
     sIdleScript = [] (int) {
         releaseEverything ();
