@@ -230,7 +230,9 @@ TEST_F (NewGameChoosersTest, theSkillBarGrowsWithTheSkillAndMastersBlinksAtExper
         EXPECT_EQ (getpixel (gBackBuffer, 40 + 100, y), c.colour);
         EXPECT_EQ (getpixel (gBackBuffer, 40 + c.lastFill - 1, y), c.colour);
         if (c.lastFill < 154)
+        {
             EXPECT_EQ (getpixel (gBackBuffer, 40 + c.lastFill + 1, y), 16);
+        }
         EXPECT_EQ (getpixel (gBackBuffer, 40 + 154, y), 15);
         EXPECT_EQ (getpixel (gBackBuffer, 40 + 120, 96 + 12), 15);
         // The strip's edge blinks the other way round: 26 on odd steps.
