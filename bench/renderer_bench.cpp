@@ -11,7 +11,10 @@
 
 #include "bench/bench_support.h"
 #include "common/thing_codes.h"
+#include "services/presenter.h"
+#include "services/screen_modes.h"
 #include "session/game_frame.h"
+#include "tests/support/memory_screen.h"
 #include "tests/session/render_world.h"
 
 namespace {
@@ -185,6 +188,44 @@ void drawWorstCaseFrame (benchmark::State &state)
     state.counters["budget_pct"] = 100.0 * oursTotal / (double) state.iterations () / STEP_SECONDS;
 }
 
+// The same frame presented in screen mode 0 (doubled, effect Off) on a
+// memory screen, beside the library's stretch_blit of the frame and panels.
+void presentWorstCaseFrameInMode0 (benchmark::State &state)
+{
+    ensureAllegro ();
+    WorstCase world;
+    BITMAP *savedSidebar = gSidebar;
+    gSidebar = create_bitmap_ex (8, 60, 300);
+    clear_to_color (gSidebar, 16);
+    gSetGfxModeHook = setMemoryScreen;
+    setGraphicsMode (MODE_POLICY_EXACT, 0);
+    gScreenMode = 0;
+    gEffect = EFFECT_OFF;
+    gFrameParity = 0;
+    drawGameFrameContents ();
+    int frame = 0;
+    double oursTotal = timePair (
+        state,
+        [&] {
+            presentFrame ();
+            benchmark::ClobberMemory ();
+        },
+        [&] {
+            stretch_blit (gBackBuffer, screen, 0, 0, 280, 300, 120, 0, 560, 600);
+            if (++frame % 4 == 0)
+            {
+                stretch_blit (gSidebar, screen, 0, 0, 60, 300, 0, 0, 120, 600);
+                stretch_blit (gSidebar, screen, 0, 0, 60, 300, 680, 0, 120, 600);
+            }
+            benchmark::ClobberMemory ();
+        },
+        "stretch_blit_us");
+    state.counters["budget_pct"] = 100.0 * oursTotal / (double) state.iterations () / STEP_SECONDS;
+    destroy_bitmap (gSidebar);
+    gSidebar = savedSidebar;
 }
 
+}
+
+BENCHMARK (presentWorstCaseFrameInMode0)->UseManualTime ()->Unit (benchmark::kMillisecond)->MinTime (1.0);
 BENCHMARK (drawWorstCaseFrame)->UseManualTime ()->Unit (benchmark::kMillisecond)->MinTime (1.0);
