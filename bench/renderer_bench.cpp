@@ -1,9 +1,10 @@
-// One play step, frame and mode-0 presentation of a synthetic worst case: a full draw list of 4,084 things spread over every
-// render mode (turned, flipped, translucent, scaled, glowing bullets, orbs
-// and lines), 2,048 glowing shrapnel particles and eight tile layers, seven
-// of them with effects. Timed beside the library's draw_sprite of the same
+// A synthetic worst case for one play step, one frame and its presentation
+// in screen mode 0: a full draw list of 4,084 things spread over every render
+// mode (turned, flipped, translucent, scaled, glowing bullets, orbs and
+// lines), 2,048 glowing shrapnel particles and eight tile layers, seven of
+// them with effects. Timed beside the library's draw_sprite of the same
 // things' sprites at the same places in the same iteration; "budget_pct" is
-// the frame as a share of one 60 Hz step (16.7 ms).
+// the share of one 60 Hz step (16.7 ms).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
