@@ -1,17 +1,26 @@
-// One play frame of a synthetic worst case: a full draw list of 4,084 things spread over every
-// render mode (turned, flipped, translucent, scaled, glowing bullets, orbs
-// and lines), 2,048 glowing shrapnel particles and eight tile layers, seven
-// of them with effects. Timed beside the library's draw_sprite of the same
+// A synthetic worst case for one play step, one frame and its presentation
+// in screen mode 0: a full draw list of 4,084 things spread over every render
+// mode (turned, flipped, translucent, scaled, glowing bullets, orbs and
+// lines), 2,048 glowing shrapnel particles and eight tile layers, seven of
+// them with effects. Timed beside the library's draw_sprite of the same
 // things' sprites at the same places in the same iteration; "budget_pct" is
-// the frame as a share of one 60 Hz step (16.7 ms).
+// the share of one 60 Hz step (16.7 ms).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <random>
 
 #include "bench/bench_support.h"
 #include "common/thing_codes.h"
+#include "common/screen_requests.h"
+#include "common/shrapnel.h"
+#include "common/stage.h"
+#include "services/presenter.h"
+#include "services/screen_modes.h"
 #include "session/game_frame.h"
+#include "session/headless_runner.h"
+#include "tests/support/memory_screen.h"
 #include "tests/session/render_world.h"
 
 namespace {
@@ -185,6 +194,87 @@ void drawWorstCaseFrame (benchmark::State &state)
     state.counters["budget_pct"] = 100.0 * oursTotal / (double) state.iterations () / STEP_SECONDS;
 }
 
+// One logic step over the same world (its things, layers and particles),
+// started afresh from a copy of the world before each step.
+void stepWorstCase (benchmark::State &state)
+{
+    ensureAllegro ();
+    WorstCase world;
+    static Thing things[MAX_THINGS];
+    static ShrapnelParticle shrapnel[MAX_SHRAPNEL];
+    static TileLayer layers[MAX_TILE_LAYERS];
+    memcpy (things, gThings, sizeof things);
+    memcpy (shrapnel, gShrapnel, sizeof shrapnel);
+    memcpy (layers, gTileLayers, sizeof layers);
+    const uint8_t noControls = 0;
+    using Clock = std::chrono::steady_clock;
+    double oursTotal = 0;
+    double referenceTotal = 0;
+    for (auto _ : state)
+    {
+        memcpy (gThings, things, sizeof things);
+        memcpy (gShrapnel, shrapnel, sizeof shrapnel);
+        memcpy (gTileLayers, layers, sizeof layers);
+        gTransition = TRANSITION_OVER;
+        gThingHighWater = MAX_THINGS - 1;
+        gShrapnelHighWater = MAX_SHRAPNEL - 1;
+        auto t0 = Clock::now ();
+        runHeadlessSteps (&noControls, 1, 0, nullptr);
+        auto t1 = Clock::now ();
+        memcpy (gThings, things, sizeof things);
+        world.drawReference ();
+        benchmark::DoNotOptimize (world.reference->line[0]);
+        auto t2 = Clock::now ();
+        const double ours = std::chrono::duration<double> (t1 - t0).count ();
+        oursTotal += ours;
+        referenceTotal += std::chrono::duration<double> (t2 - t1).count ();
+        state.SetIterationTime (ours);
+    }
+    gScreenRequest = SCREEN_NONE;
+    state.counters["draw_sprite_us"] = referenceTotal * 1e6 / (double) state.iterations ();
+    state.counters["ratio"] = referenceTotal > 0 ? oursTotal / referenceTotal : 0;
+    state.counters["budget_pct"] = 100.0 * oursTotal / (double) state.iterations () / STEP_SECONDS;
 }
 
+// The same frame presented in screen mode 0 (doubled, effect Off) on a
+// memory screen, beside the library's stretch_blit of the frame and panels.
+void presentWorstCaseFrameInMode0 (benchmark::State &state)
+{
+    ensureAllegro ();
+    WorstCase world;
+    BITMAP *savedSidebar = gSidebar;
+    gSidebar = create_bitmap_ex (8, 60, 300);
+    clear_to_color (gSidebar, 16);
+    gSetGfxModeHook = setMemoryScreen;
+    setGraphicsMode (MODE_POLICY_EXACT, 0);
+    gScreenMode = 0;
+    gEffect = EFFECT_OFF;
+    gFrameParity = 0;
+    drawGameFrameContents ();
+    int frame = 0;
+    double oursTotal = timePair (
+        state,
+        [&] {
+            presentFrame ();
+            benchmark::ClobberMemory ();
+        },
+        [&] {
+            stretch_blit (gBackBuffer, screen, 0, 0, 280, 300, 120, 0, 560, 600);
+            if (++frame % 4 == 0)
+            {
+                stretch_blit (gSidebar, screen, 0, 0, 60, 300, 0, 0, 120, 600);
+                stretch_blit (gSidebar, screen, 0, 0, 60, 300, 680, 0, 120, 600);
+            }
+            benchmark::ClobberMemory ();
+        },
+        "stretch_blit_us");
+    state.counters["budget_pct"] = 100.0 * oursTotal / (double) state.iterations () / STEP_SECONDS;
+    destroy_bitmap (gSidebar);
+    gSidebar = savedSidebar;
+}
+
+}
+
+BENCHMARK (stepWorstCase)->UseManualTime ()->Unit (benchmark::kMillisecond)->Iterations (200);
+BENCHMARK (presentWorstCaseFrameInMode0)->UseManualTime ()->Unit (benchmark::kMillisecond)->MinTime (1.0);
 BENCHMARK (drawWorstCaseFrame)->UseManualTime ()->Unit (benchmark::kMillisecond)->MinTime (1.0);

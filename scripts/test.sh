@@ -17,6 +17,14 @@ cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
+echo "== the level A trace of both builds"
+# Each build's level A test wrote its per-step logic hashes beside it.
+if ! cmp -s build/levelA.trace build-asan/levelA.trace; then
+  step=$(diff <(cat -n build/levelA.trace) <(cat -n build-asan/levelA.trace) | awk '/^[<>]/ {print $2 - 1; exit}')
+  echo "the release and sanitizer builds' level A traces differ first at step ${step:-?}" >&2
+  exit 1
+fi
+
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQIV_FUZZ=ON -DQIV_BENCH=OFF >/dev/null
 # Inputs per target; those whose every input decodes pictures run fewer.

@@ -30,6 +30,12 @@ void presentFrame ();
 // 1 and 3), 1 Vertical, 3 Smooth.
 void magnify2x (BITMAP *source, BITMAP *target, int effect);
 
+// gEffect, the doubled modes' magnifier.
+constexpr int EFFECT_HORIZONTAL = 0;
+constexpr int EFFECT_VERTICAL = 1;
+constexpr int EFFECT_OFF = 2;
+constexpr int EFFECT_SMOOTH = 3;
+
 // Animates the panels and redraws gSidebar for side 0 (left) or 1 (right,
 // mirrored) on every fourth frame: returns 0 when redrawn, 1 when not.
 int updateSidebar (int side);

@@ -12,6 +12,7 @@
 #include "common/screen.h"
 #include "common/script.h"
 #include "common/settings.h"
+#include "common/shrapnel.h"
 #include "common/stage.h"
 #include "common/things.h"
 #include "common/timing.h"
@@ -120,17 +121,28 @@ void loadLevelLook (int level)
 
 void resetStageTables ()
 {
+    // Free records are cleared whole, so that a stage starts from the same
+    // tables whatever game ran before it (a demo replays the same after any).
     for (Thing &thing : gThings)
     {
+        memset (&thing, 0, sizeof thing);
         thing.state = -1;
-        thing.frame = 0;
     }
     memset (gThingBusy, 0, sizeof gThingBusy);
     releaseTileLayers ();
     clearDelayedEvents ();
-    // To come with the particles: the shrapnel pool and the blast rings.
+    for (ShrapnelParticle &particle : gShrapnel)
+    {
+        memset (&particle, 0, sizeof particle);
+        particle.shape = SHRAPNEL_FREE;
+    }
     for (int circle = PLAYER_CIRCLES; circle < MAX_CIRCLES; circle++)
+    {
+        memset (&gCircles[circle], 0, sizeof gCircles[circle]);
         gCircles[circle].timer = -1;
+    }
+    for (BlastRing &ring : gBlastRings)
+        ring = BlastRing { BLAST_RING_FREE, 0, 0 };
     clearSoundCooldowns ();
     for (SAMPLE *sample : gSamples)
         if (sample)
@@ -143,6 +155,7 @@ void setStageValues (int level)
 {
     gShake = 0;
     gThingHighWater = MAX_THINGS - 1;
+    gShrapnelHighWater = MAX_SHRAPNEL - 1;
     gTransition = TRANSITION_START;
     gPaused = 0;
     gFrameCounter = 0;

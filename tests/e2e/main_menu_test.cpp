@@ -1,11 +1,13 @@
 // The real program's main menu under the virtual display: the menu picture
-// with its static, the start item through the three choosers and back, and
-// ESC ending the run. What the screen shows is read from F12 screenshots.
+// with its static, the start item through the three choosers and back, a
+// game that scrolls and pauses, and ESC ending the run. What the screen shows
+// is read from F12 screenshots.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
 #include <loadpng.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -33,10 +35,10 @@ void startAllegroOnce ()
     set_color_conversion (COLORCONV_NONE);
 }
 
-BITMAP *loadStagedPicture (const char *name)
+BITMAP *loadStagedPicture (const char *name, const char *folder = "system")
 {
     PALETTE palette;
-    return load_png ((std::string (QIV_BUILD_DIR) + "/sample_data/png/system/" + name).c_str (), palette);
+    return load_png ((std::string (QIV_BUILD_DIR) + "/sample_data/png/" + folder + "/" + name).c_str (), palette);
 }
 
 // F12 held until its file is there: the game waits for the release, so the
@@ -166,6 +168,154 @@ TEST (MainMenuOnScreen, theMenuShowsItsPictureTheStartItemPassesTheChoosersAndEs
     EXPECT_FALSE (folder.exists ("qiv.tmp"));
     destroy_bitmap (menu);
     destroy_bitmap (choosers);
+}
+
+
+// The stage-start overlay runs 172 steps; the load before it is quick.
+const int STAGE_START_MILLISECONDS = 4500;
+
+// Pixels of the playfield that differ between two shots; -1 for a bad shot.
+int playfieldDifferences (BITMAP *a, BITMAP *b)
+{
+    if (!a || !b || a->w != WIDTH || b->w != WIDTH || a->h != HEIGHT || b->h != HEIGHT)
+        return -1;
+    int count = 0;
+    for (int y = 0; y < 300; y++)
+        for (int x = 0; x < 280; x++)
+            count += a->line[FRAME_Y + y][FRAME_X + x] != b->line[FRAME_Y + y][FRAME_X + x];
+    return count;
+}
+
+// The vertical shift (-100 to 100 rows) that best lays the first shot's
+// playfield onto the second's.
+int bestPlayfieldShift (BITMAP *first, BITMAP *second)
+{
+    int best = 0;
+    int bestMatches = -1;
+    for (int shift = -100; shift <= 100; shift++)
+    {
+        int matches = 0;
+        for (int y = 100; y < 200; y++)
+            for (int x = 0; x < 280; x++)
+                matches += first->line[FRAME_Y + y][FRAME_X + x] == second->line[FRAME_Y + y + shift][FRAME_X + x];
+        if (matches > bestMatches)
+        {
+            bestMatches = matches;
+            best = shift;
+        }
+    }
+    return best;
+}
+
+// Share (per thousand) of the pause picture's pixels shown where play draws it.
+int pausePictureShown (BITMAP *shot, BITMAP *pause)
+{
+    int drawn = 0;
+    int shown = 0;
+    for (int y = 0; y < pause->h; y++)
+        for (int x = 0; x < pause->w && x < 280; x++)
+            if (pause->line[y][x])
+            {
+                drawn++;
+                shown += shot->line[FRAME_Y + 120 + y][FRAME_X + x] == pause->line[y][x];
+            }
+    return drawn ? shown * 1000 / drawn : 0;
+}
+
+// Left-panel pixels that match the side-panel picture at its best scroll; the
+// sample panels share much, so only which of two matches better tells them apart.
+int panelMatches (BITMAP *shot, BITMAP *panel)
+{
+    int best = 0;
+    for (int scroll = 0; scroll < 300; scroll++)
+    {
+        int matches = 0;
+        for (int y = 1; y < 299; y++)
+            for (int x = 1; x < 59 && x < panel->w; x++)
+            {
+                const int row = ((y - scroll) % 300 + 300) % 300;
+                if (row < panel->h && panel->line[row][x])
+                    matches += shot->line[FRAME_Y + y][FRAME_X - 60 + x] == panel->line[row][x];
+            }
+        best = std::max (best, matches);
+    }
+    return best;
+}
+
+void pressInTurn (std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+    {
+        holdKey (name, KEY_HOLD_MILLISECONDS);
+        sleepMilliseconds (SETTLE_MILLISECONDS);
+    }
+}
+
+TEST (PlayOnScreen, arcadeScrollsAndPausesEscReturnsToTheMenuAndExStartsLevelE)
+{
+    startAllegroOnce ();
+    BITMAP *menu = loadStagedPicture ("menu01.png");
+    BITMAP *pause = loadStagedPicture ("pause.png");
+    BITMAP *panelA = loadStagedPicture ("sidebar_tech8.png", "sidebar");
+    BITMAP *panelE = loadStagedPicture ("sidebar_tech2.png", "sidebar");
+    ASSERT_TRUE (menu && pause && panelA && panelE);
+
+    ScratchDir folder;
+    std::filesystem::copy_file (QIV_SAMPLE_ARCHIVE, folder.file ("qivdrosk.dat"));
+    RunningGame game (folder.path (), {"-nosound", "-res", "2"});
+    const unsigned long window = game.findWindow (WIDTH, HEIGHT);
+    ASSERT_NE (window, 0u) << game.wait ().errors;
+    focusWindow (window);
+    int number = 0;
+    sleepMilliseconds (SETTLE_MILLISECONDS);
+
+    // Arcade: the course row, Left, the start item, fire; three fires pass the choosers.
+    pressInTurn ({"Up", "Left", "Down", "Return", "Return", "Return", "Return"});
+    sleepMilliseconds (STAGE_START_MILLISECONDS);
+    BITMAP *first = takeScreenshot (folder, game, &number);
+    sleepMilliseconds (1000);
+    BITMAP *second = takeScreenshot (folder, game, &number);
+    ASSERT_TRUE (first && second) << game.quitWithEsc ().errors;
+    EXPECT_GT (playfieldDifferences (first, second), 1000) << "the playfield stood still";
+    EXPECT_GT (bestPlayfieldShift (first, second), 0) << "the tiles did not move down";
+    EXPECT_GT (panelMatches (second, panelA), panelMatches (second, panelE)) << "not level A's panel";
+
+    // P pauses: the pause picture over a playfield that stands (well before
+    // the far layer's effect starts at 20 seconds).
+    pressInTurn ({"p"});
+    BITMAP *paused = takeScreenshot (folder, game, &number);
+    sleepMilliseconds (1000);
+    BITMAP *pausedLater = takeScreenshot (folder, game, &number);
+    ASSERT_TRUE (paused && pausedLater);
+    EXPECT_GE (pausePictureShown (paused, pause), 990);
+    EXPECT_EQ (playfieldDifferences (paused, pausedLater), 0);
+
+    // ESC while paused abandons the game for the menu.
+    pressInTurn ({"Escape"});
+    BITMAP *back = takeScreenshot (folder, game, &number);
+    ASSERT_NE (back, nullptr);
+    EXPECT_EQ (differencesFrom (back, menu, MENU_DRAWN, true), 0);
+
+    // EX: the course row, Right, the start item, fire: level E, by its side panel.
+    pressInTurn ({"Up", "Right", "Down", "Return", "Return", "Return", "Return"});
+    sleepMilliseconds (STAGE_START_MILLISECONDS);
+    BITMAP *ex = takeScreenshot (folder, game, &number);
+    ASSERT_NE (ex, nullptr) << game.quitWithEsc ().errors;
+    EXPECT_GT (panelMatches (ex, panelE), panelMatches (ex, panelA)) << "not level E's panel";
+    // ESC pauses, ESC again abandons; ESC in the menu ends the run.
+    pressInTurn ({"Escape", "Escape"});
+    BITMAP *menuAgain = takeScreenshot (folder, game, &number);
+    ASSERT_NE (menuAgain, nullptr);
+    EXPECT_EQ (differencesFrom (menuAgain, menu, MENU_DRAWN, true), 0);
+
+    holdKey ("Escape", KEY_HOLD_MILLISECONDS);
+    const ChildResult result = game.wait ();
+    EXPECT_EQ (result.signal, 0);
+    EXPECT_EQ (result.exitStatus, 0) << result.errors;
+    EXPECT_EQ (result.errors, "");
+    EXPECT_FALSE (folder.exists ("qiv.tmp"));
+    for (BITMAP *bitmap : { first, second, paused, pausedLater, back, ex, menuAgain, menu, pause, panelA, panelE })
+        destroy_bitmap (bitmap);
 }
 
 }

@@ -14,6 +14,7 @@
 #include "common/screen.h"
 #include "common/screen_requests.h"
 #include "common/settings.h"
+#include "common/shrapnel.h"
 #include "common/stage.h"
 #include "common/startup_state.h"
 #include "common/things.h"
@@ -286,8 +287,14 @@ TEST_F (StageStartTest, aStageStartResetsTheStageAndInstallsTheTimerLast)
     files.script[1].next = 888;
     openWithLevel (files);
     gThings[100].state = 0;
+    gThings[101].x = 50.0f;   // a free record's leftovers
     gCircles[200].timer = 30;
+    gCircles[201].size = 9;
     gCircles[2].timer = 30;   // the ship's own records are kept
+    gShrapnel[2047].shape = 1;
+    gShrapnel[2047].life = 40;
+    gShrapnelHighWater = 12;
+    gBlastRings[3] = BlastRing { 0, 1.5f, 20.0f };
     gCycleVars[10] = 5;
     gPaused = 1;
     gFrameCounter = 77;
@@ -295,7 +302,13 @@ TEST_F (StageStartTest, aStageStartResetsTheStageAndInstallsTheTimerLast)
     gFps = 50;
     startLevel (FIXTURE_LEVEL);
     EXPECT_EQ (gThings[100].state, -1);
+    EXPECT_EQ (gThings[101].x, 0.0f);
     EXPECT_EQ (gCircles[200].timer, -1);
+    EXPECT_EQ (gCircles[201].size, 0);
+    EXPECT_EQ (gShrapnel[2047].shape, SHRAPNEL_FREE);
+    EXPECT_EQ (gShrapnel[2047].life, 0);
+    EXPECT_EQ (gShrapnelHighWater, 2047);
+    EXPECT_EQ (gBlastRings[3].state, BLAST_RING_FREE);
     EXPECT_EQ (gCircles[2].timer, 30);
     EXPECT_EQ (gCycleVars[10], 0);
     EXPECT_EQ (gPaused, 0);

@@ -1,0 +1,299 @@
+// Level A of the sample archive played headless from its start to its end
+// row: what the script makes happen, and the same logic hashes however the
+// frames, the clock and pauses fall, step for step as the committed trace.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "common/pictures.h"
+#include "common/player.h"
+#include "common/run_state.h"
+#include "common/screen.h"
+#include "common/screen_requests.h"
+#include "common/settings.h"
+#include "common/stage.h"
+#include "common/startup_state.h"
+#include "common/things.h"
+#include "common/timing.h"
+#include "services/archive.h"
+#include "services/input.h"
+#include "services/sprite_list.h"
+#include "services/startup.h"
+#include "services/ticks.h"
+#include "services/tile_list.h"
+#include "services/sound.h"
+#include "session/headless_runner.h"
+#include "session/level_upkeep.h"
+#include "session/logic_hash.h"
+#include "session/map_layers.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+constexpr int LEVEL_A = 0;
+constexpr int MOST_STEPS = 40000;        // far beyond the stage's end
+constexpr int DRAWN_STEPS = 2400;
+constexpr int AGAIN_STEPS = 600;
+constexpr int BOSS_TYPE = 75;
+const std::set<int> WAVE_TYPES = { 70, 72, 73, 74 };
+const std::set<int> EXPLOSION_TYPES = { 80, 81 };
+
+void ignoreTimer (void (*) (), long)
+{
+}
+
+int gTallyRequests;
+
+ScreenRequest countTallyRequest ()
+{
+    gTallyRequests++;
+    return SCREEN_MAIN_MENU;
+}
+
+void releaseBitmap (BITMAP *&bitmap)
+{
+    if (bitmap)
+        destroy_bitmap (bitmap);
+    bitmap = nullptr;
+}
+
+// The committed trace: one logic hash a line, in hexadecimal.
+std::string committedTracePath ()
+{
+    return std::string (QIV_SOURCE_DIR) + "/tests/fixtures/traces/levelA.trace";
+}
+
+void writeTrace (const std::string &path, const std::vector<uint64_t> &hashes)
+{
+    FILE *out = fopen (path.c_str (), "w");
+    ASSERT_NE (out, nullptr) << path;
+    for (uint64_t hash : hashes)
+        fprintf (out, "%016llx\n", (unsigned long long) hash);
+    fclose (out);
+}
+
+std::vector<uint64_t> readTrace (const std::string &path)
+{
+    std::vector<uint64_t> hashes;
+    std::ifstream in (path);
+    std::string line;
+    while (std::getline (in, line))
+        hashes.push_back (std::stoull (line, nullptr, 16));
+    return hashes;
+}
+
+class LevelATest : public ::testing::Test
+{
+protected:
+    // The whole start-up load, once: the sprites, sounds and tables a stage
+    // builds on, as the program has them when the menu starts a game.
+    static void SetUpTestSuite ()
+    {
+        sWork = new ScratchDir;
+        sHere = new ScopedCurrentDir (sWork->path ());
+        sSavedTimer = gInstallTimerHook;
+        gInstallTimerHook = ignoreTimer;
+        gSoundDisabled = 1;
+        gMusicDisabled = 1;
+        openMainDataFile (QIV_SAMPLE_ARCHIVE);
+        loadEverything ();
+    }
+
+    static void TearDownTestSuite ()
+    {
+        releaseTileLayers ();
+        for (BITMAP **bitmap : { &gFontSheet, &gCursorImage, &gBackBuffer, &gLayerTemp, &gSidebar })
+            releaseBitmap (*bitmap);
+        for (BITMAP *&picture : gPictures)
+            releaseBitmap (picture);
+        releaseSpriteSlots (0);
+        releaseTileImages ();
+        releaseAllSamples ();
+        closeMainDataFile ();
+        gInstallTimerHook = sSavedTimer;
+        gSoundDisabled = 0;
+        gMusicDisabled = 0;
+        delete sHere;
+        delete sWork;
+    }
+
+    void SetUp () override
+    {
+        mSavedTally = gLevelTallyHook;
+        mSavedTurn = gWaitTurnHook;
+        gLevelTallyHook = countTallyRequest;
+        gTallyRequests = 0;
+        gCourse = 0;
+        gBossRush = 0;
+        gSingleLevelRun = 0;
+        gStageIndex = 0;
+        gSkill = 1;
+        gGameMode = 0;
+        gShipSpeed = 0;
+        gDemoRecordState = 0;
+        gDemoPlayback = 0;
+        gFps = 60;
+        for (int n = 0; n < MOST_STEPS; n++)
+            mControls.push_back ((uint8_t) ((n * 37 % 256) & ~0x10));   // no fire: fire resumes a pause
+    }
+
+    void TearDown () override
+    {
+        gLevelTallyHook = mSavedTally;
+        gWaitTurnHook = mSavedTurn;
+        for (int code = 0; code < KEY_MAX; code++)
+            key[code] = 0;
+    }
+
+    // Hashes against the committed trace, named by the first step that differs;
+    // `whole` when they must run to the trace's end.
+    static void expectTraced (const std::vector<uint64_t> &hashes, bool whole)
+    {
+        const std::vector<uint64_t> committed = readTrace (committedTracePath ());
+        if (whole)
+            EXPECT_EQ (hashes.size (), committed.size ());
+        else
+            EXPECT_LE (hashes.size (), committed.size ());
+        for (size_t n = 0; n < committed.size () && n < hashes.size (); n++)
+            if (committed[n] != hashes[n])
+            {
+                ADD_FAILURE () << "the hashes differ from the trace first at step " << n;
+                return;
+            }
+    }
+
+    // The stage from its start to the step that asks for the tally.
+    std::vector<uint64_t> play (int framesPerStep)
+    {
+        startHeadlessLevel (LEVEL_A);
+        std::vector<uint64_t> hashes (MOST_STEPS);
+        const int steps = runHeadlessSteps (mControls.data (), MOST_STEPS, framesPerStep, hashes.data ());
+        hashes.resize (steps);
+        return hashes;
+    }
+
+    static ScratchDir *sWork;
+    static ScopedCurrentDir *sHere;
+    static void (*sSavedTimer) (void (*) (), long);
+    std::vector<uint8_t> mControls;
+    ScreenRequest (*mSavedTally) () = nullptr;
+    void (*mSavedTurn) () = nullptr;
+};
+
+ScratchDir *LevelATest::sWork;
+ScopedCurrentDir *LevelATest::sHere;
+void (*LevelATest::sSavedTimer) (void (*) (), long);
+
+TEST_F (LevelATest, theScriptRunsTheStageFromItsStartToTheTally)
+{
+    startHeadlessLevel (LEVEL_A);
+    std::set<int> typesSeen;
+    std::set<int> transitionsRun;
+    int bossNamed = 0;
+    int shaken = 0;
+    int mostThings = 0;
+    int step = 0;
+    for (; step < MOST_STEPS && gTallyRequests == 0; step++)
+    {
+        ASSERT_EQ (runHeadlessSteps (&mControls[step], 1, 1, nullptr), 1);
+        if (gTransition >= TRANSITION_END)
+            transitionsRun.insert (gTransitionType);
+        int things = 0;
+        for (const Thing &thing : gThings)
+            if (thing.state >= 0)
+            {
+                typesSeen.insert (thing.type);
+                things++;
+            }
+        mostThings = std::max (mostThings, things);
+        if (gBossThing >= 0 && gBossThing < MAX_THINGS && gThings[gBossThing].state >= 0
+            && gThings[gBossThing].type == BOSS_TYPE)
+            bossNamed++;
+        shaken += gShake > 0;
+    }
+    EXPECT_EQ (gTallyRequests, 1) << "after " << step << " steps";
+    EXPECT_EQ (gScreenRequest, SCREEN_MAIN_MENU);
+    for (int type : WAVE_TYPES)
+        EXPECT_TRUE (typesSeen.count (type)) << "wave type " << type;
+    for (int type : EXPLOSION_TYPES)
+        EXPECT_TRUE (typesSeen.count (type)) << "explosion type " << type;
+    EXPECT_TRUE (typesSeen.count (BOSS_TYPE));
+    EXPECT_GT (bossNamed, 0) << "the bar never named the boss";
+    EXPECT_GT (shaken, 0);
+    EXPECT_GE (mostThings, 10) << "waves and their explosions at once";
+    EXPECT_TRUE (transitionsRun.count (TRANSITION_STAGE_START));
+    EXPECT_TRUE (transitionsRun.count (TRANSITION_BOSS_WARNING));
+    EXPECT_TRUE (transitionsRun.count (TRANSITION_STAGE_END));
+
+    // A game played to its end leaves nothing that the next one starts from.
+    std::vector<uint64_t> again (AGAIN_STEPS);
+    startHeadlessLevel (LEVEL_A);
+    ASSERT_EQ (runHeadlessSteps (mControls.data (), AGAIN_STEPS, 0, again.data ()), AGAIN_STEPS);
+    expectTraced (again, false);
+}
+
+// The stage drawn once a step gives the committed trace, and each build
+// writes its trace beside it for the test script to compare across builds.
+TEST_F (LevelATest, theStageGivesTheCommittedTrace)
+{
+    const std::vector<uint64_t> traced = play (1);
+    ASSERT_EQ (gTallyRequests, 1);
+    writeTrace (std::string (QIV_BUILD_DIR) + "/levelA.trace", traced);
+    // The trace changes only with the sample data or the logic: to renew it
+    // on purpose, run this test once with QIV_RENEW_TRACES=1.
+    if (getenv ("QIV_RENEW_TRACES"))
+        writeTrace (committedTracePath (), traced);
+    expectTraced (traced, true);
+}
+
+TEST_F (LevelATest, noFramesDrawnAndOtherClockSeedsChangeNoStep)
+{
+    expectTraced (play (0), true);
+    srand (987654);
+    gRandomSeed = 12345;
+    expectTraced (play (0), true);
+}
+
+// Three frames a step over the first 40 seconds: past the first shakes, the
+// blast and the far layer's effect starting at 20 seconds.
+TEST_F (LevelATest, threeFramesDrawnAStepChangeNoStep)
+{
+    startHeadlessLevel (LEVEL_A);
+    std::vector<uint64_t> hashes (DRAWN_STEPS);
+    ASSERT_EQ (runHeadlessSteps (mControls.data (), DRAWN_STEPS, 3, hashes.data ()), DRAWN_STEPS);
+    expectTraced (hashes, false);
+}
+
+TEST_F (LevelATest, fiftyPausedStepsChangeNoLogicStep)
+{
+    // Paused after the first blast and shakes.
+    const int pauseAt = 2000;
+    startHeadlessLevel (LEVEL_A);
+    std::vector<uint64_t> logic (pauseAt + 1);
+    ASSERT_EQ (runHeadlessSteps (mControls.data (), pauseAt, 0, logic.data ()), pauseAt);
+    // P is let go during the wait for its release.
+    gWaitTurnHook = [] { key[KEY_P] = 0; };
+    key[KEY_P] = 1;
+    ASSERT_EQ (runHeadlessSteps (&mControls[pauseAt], 1, 0, &logic[pauseAt]), 1);
+    ASSERT_EQ (gPaused, 1);
+    const uint8_t held = 0x6f;   // everything but fire, which would resume
+    for (int n = 0; n < 50; n++)
+        ASSERT_EQ (runHeadlessSteps (&held, 1, 2, nullptr), 1);
+    key[KEY_P] = 1;
+    ASSERT_EQ (runHeadlessSteps (&held, 1, 0, nullptr), 1);
+    ASSERT_EQ (gPaused, 0);
+    std::vector<uint64_t> rest (MOST_STEPS);
+    const int more = runHeadlessSteps (&mControls[pauseAt + 1], MOST_STEPS - pauseAt - 1, 0, rest.data ());
+    rest.resize (more);
+    logic.insert (logic.end (), rest.begin (), rest.end ());
+    expectTraced (logic, true);
+}
+
+}
