@@ -139,7 +139,7 @@ void resetStageTables ()
     for (int circle = PLAYER_CIRCLES; circle < MAX_CIRCLES; circle++)
     {
         memset (&gCircles[circle], 0, sizeof gCircles[circle]);
-        gCircles[circle].timer = -1;
+        gCircles[circle].timer = CIRCLE_TIMER_FREE;
     }
     for (BlastRing &ring : gBlastRings)
         ring = BlastRing { BLAST_RING_FREE, 0, 0 };
