@@ -2,6 +2,7 @@
 // and the thing each copy becomes.
 #include "engine/script_spawns.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/definitions.h"
@@ -334,7 +335,7 @@ int spawnCopy (const ScriptEntry &entry, int type, int spawnAct, int64_t copy)
     const Tdef &tdef = gTdefs[type];
     const Act &act = gActs[spawnAct];
     if (tdef.notCounted == 0 && tdef.hittable == 1 && word[SCRIPT_Z] == 0)
-        gEnemiesSpawned++;
+        gEnemiesSpawned = clampToInt ((int64_t) gEnemiesSpawned + 1);
     int64_t z = spawnZ (word[SCRIPT_Z]);
     int64_t x = spawnX (word[SCRIPT_X], act.halfWidth);
     int64_t y = spawnY (word[SCRIPT_Y], act, &x);
@@ -394,7 +395,9 @@ int spawnScriptThing (int row)
     if (!enterEngineNesting ())
         return 0;
     int lastSlot = 0;
-    for (int64_t copy = 0; copy <= lastCopy; copy++)
+    // Copies past a full table's worth would only evict one another.
+    int64_t copies = std::min<int64_t> ((int64_t) lastCopy + 1, MAX_THINGS);
+    for (int64_t copy = 0; copy < copies; copy++)
     {
         int slot = spawnCopy (entry, type, spawnAct, copy);
         if (slot > 0)

@@ -2,6 +2,7 @@
 // the random values they take, and the thing's set-up by skill and mode.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -496,4 +497,21 @@ TEST_F (ScriptSpawns, theLastSlotIsReturnedAndANestedSpawnPastTheBoundMakesNothi
     gEngineNesting = 0;
 }
 
+}
+
+TEST_F (ScriptSpawns, aHugeCountSpawnsOneTableOfCopiesAndTheCountSaturates)
+{
+    int32_t *words = row ();
+    words[SCRIPT_COUNT] = 2000000000;
+    words[SCRIPT_STEP_X] = 1;
+    spawnScriptThing (ROW);
+    EXPECT_EQ (gEnemiesSpawned, MAX_THINGS);
+    for (int slot = 1; slot < FIRST_RESERVED_THING; slot++)
+        EXPECT_EQ (gThings[slot].type, CRAFT) << slot;
+
+    newStage ();
+    gEnemiesSpawned = INT_MAX - 1;
+    words[SCRIPT_COUNT] = 2;
+    spawnScriptThing (ROW);
+    EXPECT_EQ (gEnemiesSpawned, INT_MAX);
 }
