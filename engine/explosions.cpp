@@ -2,6 +2,7 @@
 // and the burst of things one record spawns.
 #include "engine/explosions.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "common/definitions.h"
@@ -292,7 +293,9 @@ void spawnBurst (int x, int y, int z, const ExpDef &def, int source)
     int item = isDroppedItem (def.thingType);
     if (gOverdriveTimer > 0 && item)
         extra = (int64_t) def.count + 1;
-    int64_t lastIndex = def.count + extra;
+    // A table's worth at most: a thing freed at once (Massacre items,
+    // thinning) hands its slot straight back to the next search.
+    int64_t lastIndex = std::min<int64_t> (def.count + extra, MAX_THINGS - 1);
 
     float fan = 0.0f;
     int slot = 0;

@@ -2,6 +2,7 @@
 // the order of its random values, items, thinning and bad records.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -643,6 +644,18 @@ TEST_F (Explosions, massacreFreesTheItemsAndTheirCircles)
     // The same slot is taken again by each item.
     const std::vector<std::string> expected (3, "circles 1 5");
     EXPECT_EQ (eventsNamed ("circles"), expected);
+}
+
+TEST_F (Explosions, aHugeMassacreItemBurstEndsAfterOneTableOfAttempts)
+{
+    gGameMode = GAME_MODE_MASSACRE;
+    gOverdriveTimer = 1;   // doubles the count past the int range
+    ExpDef &def = debris (1, INT_MAX);
+    def.thingType = ITEM;
+    def.circleOrShake = 5;
+    spawnExplosionThings (0, 0, 0, 1, 0);
+    EXPECT_TRUE (thingsInUse ().empty ());
+    EXPECT_EQ (eventsNamed ("circles").size (), (size_t) MAX_THINGS);
 }
 
 // ---- A full table ----
