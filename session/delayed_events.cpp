@@ -109,14 +109,18 @@ void updateEvents ()
         if (event.delay > 0)
             continue;
 
+        int wave = event.row < EVENT_EXPLOSION_ROW && event.owner == EVENT_REPEATED_WAVE;
+        // A wave held back: due again next step, when its delay of -1 frees
+        // it if spawning is still paused. The rest of the queue waits too.
+        if (wave && gSpawnPaused == 1)
+            return;
+        // Taken while it fires (a retried wave's delay is already -1), so
+        // nothing its row or spawn queues lands in it and is overwritten.
+        event.delay = 0;
         if (event.row >= EVENT_EXPLOSION_ROW)
             fireExplosion (event);
-        else if (event.owner == EVENT_REPEATED_WAVE)
+        else if (wave)
         {
-            // Held back: due again next step, when its delay of -1 frees it
-            // if spawning is still paused. The rest of the queue waits too.
-            if (gSpawnPaused == 1)
-                return;
             fireWaveCopy (event.row);
             event.owner = 0;
         }

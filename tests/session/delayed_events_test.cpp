@@ -337,6 +337,28 @@ TEST_F (DelayedEventTest, aPausedWaveIsTriedOnceMoreThenDropped)
     }
 }
 
+// A retried wave's entry stays taken while it spawns, so an event its spawn
+// queues gets an entry of its own.
+TEST_F (DelayedEventTest, anEventQueuedByARetriedWavesSpawnIsKept)
+{
+    gScriptEntries[30].args[0] = 4;
+    queueDelayedEvent (1, 30, 0, 0, 0, EVENT_REPEATED_WAVE);
+    gSpawnPaused = 1;
+    updateEvents ();
+    gSpawnPaused = 0;
+    gStageCalls.spawnScriptThing = [] (int row) {
+        queueDelayedEvent (2, 9, 0, 0, 0, 0);
+        return recordSpawn (row);
+    };
+    updateEvents ();
+    EXPECT_EQ (gCalls, (std::vector<Call> {{"spawn", {30, 0}}}));
+    EXPECT_EQ (gDelayedEvents[0].delay, EVENT_FREE);
+    EXPECT_EQ (gDelayedEvents[1].row, 9);
+    gCalls.clear ();
+    EXPECT_EQ (stepsUntilACall (5), 1) << "queued after the wave, it counted down in the same pass";
+    EXPECT_EQ (gCalls, (std::vector<Call> {{"row", {9}}}));
+}
+
 TEST_F (DelayedEventTest, aWaveOfARowOutsideTheScriptSpawnsNothing)
 {
     queueDelayedEvent (1, 256, 0, 0, 0, EVENT_REPEATED_WAVE);
