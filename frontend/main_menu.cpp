@@ -16,6 +16,7 @@
 #include "frontend/screen_pictures.h"
 #include "frontend/screen_style.h"
 #include "services/blitters.h"
+#include "services/demo_file.h"
 #include "services/font.h"
 #include "services/input.h"
 #include "services/music.h"
@@ -26,6 +27,7 @@
 #include "services/sound.h"
 #include "services/startup.h"
 #include "services/ticks.h"
+#include "session/hud.h"
 #include "session/new_game.h"
 #include "session/stage_start.h"
 
@@ -127,6 +129,7 @@ int quitMenu ()
 {
     playMenuSound (SOUND_CONFIRM);
     stopMusic ();
+    drawScreenEffect (SCREEN_EFFECT_WIPE, WIPE_CLOSING_ROWS);
     return SCREEN_EXIT;
 }
 
@@ -211,6 +214,8 @@ ScreenRequest runMainMenu ()
 void enterMainMenu ()
 {
     BITMAP *picture = screenPicture (MENU_PICTURE_SLOT, "png/system/menu01.png");
+    // A game ended by its tally or game over still has its demo open.
+    closeDemoFile ();
     gDemoRecordState = DEMO_RECORDING_NONE;
     gDemoPlayback = 0;
     gBossRush = 0;

@@ -13,6 +13,7 @@
 #include "frontend/screen_loop.h"
 #include "frontend/screen_pictures.h"
 #include "frontend/screen_style.h"
+#include "session/hud.h"
 #include "services/font.h"
 #include "services/input.h"
 #include "services/music.h"
@@ -259,6 +260,7 @@ void chooseGameSettings ()
         return;
     loadHighScores ();
     stopMusic ();
+    drawScreenEffect (SCREEN_EFFECT_WIPE, WIPE_CLOSING_ROWS);
 }
 
 void drawGameSettingsText (int x, int y, int withCourse)

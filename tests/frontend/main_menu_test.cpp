@@ -4,6 +4,7 @@
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -17,16 +18,32 @@
 #include "common/timing.h"
 #include "frontend/main_menu.h"
 #include "frontend/screen_pictures.h"
+#include "services/demo_file.h"
 #include "services/input.h"
+#include "session/hud.h"
 #include "services/screen_modes.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/support/memory_screen.h"
 
 namespace {
 
+int sWipes;   // closing wipes drawn (type 2, 6 rows a step)
+
 class MainMenuTest : public FrontEndTest
 {
 protected:
+    void SetUp () override
+    {
+        FrontEndTest::SetUp ();
+        gScreenEffectObserver = [] (int type, int parameter) { sWipes += type == 2 && parameter == 6; };
+    }
+
+    void TearDown () override
+    {
+        gScreenEffectObserver = nullptr;
+        FrontEndTest::TearDown ();
+    }
+
     void enter ()
     {
         enterMainMenu ();
@@ -142,6 +159,21 @@ TEST_F (MainMenuTest, theHoverBandsOfTheItemsFollowTheHotSpot)
     }
 }
 
+TEST_F (MainMenuTest, enteringTheMenuClosesADemoLeftOpenByTheGame)
+{
+    gDemoFile = std::fopen ("left.dmo", "wb");
+    ASSERT_NE (gDemoFile, nullptr);
+    std::fputc (5, gDemoFile);
+    enter ();
+    EXPECT_EQ (gDemoFile, nullptr);
+    FILE *written = std::fopen ("left.dmo", "rb");
+    ASSERT_NE (written, nullptr);
+    EXPECT_EQ (std::fgetc (written), 5) << "closed, so its bytes reached the file";
+    std::fclose (written);
+    enter ();
+    EXPECT_EQ (gDemoFile, nullptr);
+}
+
 TEST_F (MainMenuTest, anItemIsChosenByButtonOrFireUnderThePointerAndEscQuitsAnywhere)
 {
     struct Case
@@ -167,9 +199,11 @@ TEST_F (MainMenuTest, anItemIsChosenByButtonOrFireUnderThePointerAndEscQuitsAnyw
             key[KEY_ENTER] = 1;
         else
             mouse_b = 1;
+        sWipes = 0;
         EXPECT_EQ (stepMainMenu (), c.request);
         EXPECT_EQ (gMenuCursor, c.item);
         const int quit = c.item == 6;
+        EXPECT_EQ (sWipes, quit) << "quitting closes the screen with the wipe";
         EXPECT_EQ (gMenuPointerX, quit ? 0 : 120);
         EXPECT_EQ (gMenuPointerY, quit ? 0 : hy);
         EXPECT_EQ (sPlacements, c.pointerAway);

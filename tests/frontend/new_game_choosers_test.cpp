@@ -16,6 +16,7 @@
 #include "common/settings.h"
 #include "frontend/new_game_choosers.h"
 #include "frontend/screen_pictures.h"
+#include "session/hud.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {
@@ -122,11 +123,18 @@ TEST_F (NewGameChoosersTest, threeChoicesAreStoredAndEscAfterAChooserReturnsToTh
         std::vector<int> keys;   // one key per step: 0 nothing
         int speed, skill, mode;
         ScreenRequest request;
+        std::vector<int> wipes;   // the screen effects drawn, type then parameter
     };
     const Case cases[] = {
-        {{KEY_RIGHT, 0, KEY_ENTER, KEY_LEFT, KEY_ENTER, KEY_RIGHT, 0, KEY_RIGHT, KEY_ENTER}, 1, 6, 3, SCREEN_NONE},
-        {{KEY_ENTER, KEY_RIGHT, KEY_ESC}, 0, 3, 0, SCREEN_MAIN_MENU},
-        {{KEY_ESC}, 0, 3, 0, SCREEN_MAIN_MENU},
+        {{KEY_RIGHT, 0, KEY_ENTER, KEY_LEFT, KEY_ENTER, KEY_RIGHT, 0, KEY_RIGHT, KEY_ENTER}, 1, 6, 3, SCREEN_NONE,
+         {2, 6}},
+        {{KEY_ENTER, KEY_RIGHT, KEY_ESC}, 0, 3, 0, SCREEN_MAIN_MENU, {}},
+        {{KEY_ESC}, 0, 3, 0, SCREEN_MAIN_MENU, {}},
+    };
+    static std::vector<int> wipes;
+    gScreenEffectObserver = [] (int type, int parameter) {
+        wipes.push_back (type);
+        wipes.push_back (parameter);
     };
     for (const Case &c : cases)
     {
@@ -144,7 +152,9 @@ TEST_F (NewGameChoosersTest, threeChoicesAreStoredAndEscAfterAChooserReturnsToTh
             if (turn < (int) keys.size () && keys[turn])
                 key[keys[turn]] = 1;
         };
+        wipes.clear ();
         chooseGameSettings ();
+        EXPECT_EQ (wipes, c.wipes);
         EXPECT_EQ (gShipSpeed, c.speed);
         EXPECT_EQ (gSkill, c.skill);
         EXPECT_EQ (gGameMode, c.mode);
@@ -152,6 +162,7 @@ TEST_F (NewGameChoosersTest, threeChoicesAreStoredAndEscAfterAChooserReturnsToTh
         EXPECT_EQ (gWeaponSetA, 0);
         EXPECT_EQ (gWeaponSetB, 1);
     }
+    gScreenEffectObserver = nullptr;
 }
 
 }
