@@ -127,6 +127,8 @@ void resetStageTables ()
     {
         memset (&thing, 0, sizeof thing);
         thing.state = -1;
+        for (int32_t &circle : thing.circles)
+            circle = -1;
     }
     memset (gThingBusy, 0, sizeof gThingBusy);
     releaseTileLayers ();

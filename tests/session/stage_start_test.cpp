@@ -303,6 +303,9 @@ TEST_F (StageStartTest, aStageStartResetsTheStageAndInstallsTheTimerLast)
     startLevel (FIXTURE_LEVEL);
     EXPECT_EQ (gThings[100].state, -1);
     EXPECT_EQ (gThings[101].x, 0.0f);
+    for (int slot : {0, 101, MAX_THINGS - 1})
+        for (int32_t circle : gThings[slot].circles)
+            EXPECT_EQ (circle, -1) << "a free slot holds no circle, not circle 0: slot " << slot;
     EXPECT_EQ (gCircles[200].timer, -1);
     EXPECT_EQ (gCircles[201].size, 0);
     EXPECT_EQ (gShrapnel[2047].shape, SHRAPNEL_FREE);
