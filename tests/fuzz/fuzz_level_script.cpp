@@ -14,13 +14,20 @@
 // as far as it goes; then 8 things of 4 bytes (type, group, state, death
 // row); the rest are word writes of 4 bytes: row, word (low five bits) with
 // a scale (top three bits), and a 16-bit value.
+//
+// The first distinct types the spawn rows name (up to four) get a spawn act
+// sized from their number, and by its bits a boss class, an enemy bullet
+// flag and a hittable flag; the first three become the item types. Spawn
+// rows keep at most 16 copies, so that 4,096 rows of them stay quick.
 #include <allegro.h>
 
 #include <cstdint>
 #include <cstring>
 
+#include "common/definitions.h"
 #include "common/delayed_events.h"
 #include "common/game_modes.h"
+#include "common/player.h"
 #include "common/random_table.h"
 #include "common/run_state.h"
 #include "common/screen.h"
@@ -44,6 +51,9 @@ constexpr int FUZZ_LAYERS = 4;
 constexpr int FUZZ_THINGS = 8;
 constexpr int START_ROWS = 2;
 constexpr int MAX_FUZZ_BUFFER_ROWS = 255 + 2 * 255;
+constexpr int FUZZ_SPAWN_TYPES = 4;
+constexpr int FUZZ_MOST_COPIES = 15;
+constexpr int LAST_FUZZ_TYPE = 255;
 
 uint8_t gTriggerBuffers[FUZZ_LAYERS][MAX_FUZZ_BUFFER_ROWS];
 
@@ -86,6 +96,44 @@ void resetStage ()
     gLevelState = 0;
     gFinalEndState = 0;
     gRandCursorC = 32;
+}
+
+// Definitions for the types the spawn rows name; none for the rest.
+void defineSpawnTypes ()
+{
+    std::memset (gTdefs, 0, sizeof gTdefs);
+    std::memset (gTacts, 0, sizeof gTacts);
+    std::memset (gActs, 0, sizeof gActs);
+    std::memset (gItemTypes, 0, sizeof gItemTypes);
+    int defined = 0;
+    for (ScriptEntry &entry : gScriptEntries)
+    {
+        if (entry.command != SCRIPT_SPAWN)
+            continue;
+        if (entry.args[SCRIPT_COUNT] > FUZZ_MOST_COPIES)
+            entry.args[SCRIPT_COUNT] = FUZZ_MOST_COPIES;
+        int type = entry.args[SCRIPT_THING_TYPE];
+        if (type < 1 || type > LAST_FUZZ_TYPE || gTacts[type].spawnAct != 0 || defined == FUZZ_SPAWN_TYPES)
+            continue;
+        int act = 1 + defined;
+        Act &record = gActs[act];
+        record.length = 1 + type % 50;
+        record.halfWidth = type % 40;
+        record.halfHeight = (type / 4) % 30;
+        record.boxX2 = 2 * record.halfWidth;
+        record.boxY2 = 2 * record.halfHeight;
+        record.boxWidth = record.boxX2;
+        record.boxHeight = record.boxY2;
+        gTacts[type].spawnAct = act;
+        Tdef &tdef = gTdefs[type];
+        tdef.defaultAct = act;
+        tdef.bossClass = type & 1 ? 1 + type % 3 : 0;
+        tdef.enemyBullet = (type >> 1) & 1;
+        tdef.hittable = (type >> 2) & 1;
+        if (defined < 3)
+            gItemTypes[defined] = type;
+        defined++;
+    }
 }
 
 int wordValue (int scale, int16_t value)
@@ -162,6 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t *data, size_t size)
     for (ScriptEntry &entry : gScriptEntries)
         if (entry.command == SCRIPT_TILE_SET)
             entry.command = 0;
+    defineSpawnTypes ();
 
     for (int row : startRows)
     {
