@@ -296,4 +296,57 @@ TEST_F (LevelATest, fiftyPausedStepsChangeNoLogicStep)
     expectTraced (logic, true);
 }
 
+
+// What drawing advances — a spiral noise effect's counters, or a ship circle's
+// timer — moves with the frames drawn, and no logic step sees it.
+void expectDrawnCountsChangeNoStep (const std::vector<uint8_t> &controls, bool withShip)
+{
+    const int steps = 600;
+    const int spiralFade = 2;   // a noise effect that counts drawn frames in its words 2 and 3
+    const int shipSlot = MAX_PICTURES - 2;
+    auto prepare = [&] {
+        startHeadlessLevel (LEVEL_A);
+        TileLayerEffect &effect = gTileLayers[0].effect[1];
+        effect = TileLayerEffect {};
+        effect.type = LAYER_EFFECT_NOISE;
+        effect.param[0] = spiralFade;
+        effect.param[1] = 40;
+        gCircles[gPlayerCircles[0]].timer = 100000;
+        // The ship is drawn, and its circles with it, only once it has a picture.
+        if (withShip && !gPictures[shipSlot])
+            gPictures[shipSlot] = create_bitmap (24, 32);
+        if (withShip)
+            clear_to_color (gPictures[shipSlot], 15);
+        gPlayerPicture = withShip ? shipSlot : 0;
+    };
+    std::vector<uint64_t> undrawn (steps);
+    std::vector<uint64_t> drawn (steps);
+    prepare ();
+    ASSERT_NE (gPlayerCircles[0], -1);
+    ASSERT_EQ (runHeadlessSteps (controls.data (), steps, 0, undrawn.data ()), steps);
+    prepare ();
+    const TileLayerEffect &effect = gTileLayers[0].effect[1];
+    const int32_t counterBefore = effect.param[2];
+    const int32_t timerBefore = gCircles[gPlayerCircles[0]].timer;
+    ASSERT_EQ (runHeadlessSteps (controls.data (), steps, 3, drawn.data ()), steps);
+    if (withShip)
+        EXPECT_LT (gCircles[gPlayerCircles[0]].timer, timerBefore) << "the ship's circle was not drawn";
+    else
+        EXPECT_NE (effect.param[2], counterBefore) << "the effect was not drawn";
+    for (int n = 0; n < steps; n++)
+        ASSERT_EQ (drawn[n], undrawn[n]) << "step " << n;
+    releaseBitmap (gPictures[shipSlot]);
+    gPlayerPicture = 0;
+}
+
+TEST_F (LevelATest, aDrawnEffectCounterAdvancingChangesNoStep)
+{
+    expectDrawnCountsChangeNoStep (mControls, false);
+}
+
+TEST_F (LevelATest, aShipCircleTimerCountedByDrawnFramesChangesNoStep)
+{
+    expectDrawnCountsChangeNoStep (mControls, true);
+}
+
 }
