@@ -1,8 +1,11 @@
 #include "services/random_table.h"
 
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "common/random_table.h"
+#include "common/startup_state.h"
 #include "services/archive.h"
 #include "services/atol_reader.h"
 #include "services/saturate.h"
@@ -79,4 +82,11 @@ void loadRandomTable ()
     FILE *stream = openTextObject ("rand.dat");
     readRandomTableStream (stream);
     fclose (stream);
+}
+
+void seedStandardGeneratorFromClock ()
+{
+    long now = (long) time (nullptr);
+    gRandomSeed = now < 0 ? -now : now;
+    srand ((unsigned) gRandomSeed);
 }

@@ -5,6 +5,9 @@
 #include <cstdio>
 
 void loadRandomTable ();
+// Seeds the standard generator (drawing's only source of chance) from the
+// clock, kept in gRandomSeed; no logic reads either.
+void seedStandardGeneratorFromClock ();
 // Reads the table text from a stream into the table and resets the cursors;
 // never exits, whatever the stream holds.
 void readRandomTableStream (FILE *stream);

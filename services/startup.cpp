@@ -3,7 +3,6 @@
 #include <allegro.h>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <loadpng.h>
 
 #include "common/controls.h"
@@ -124,9 +123,7 @@ void applyCommandLineScreenMode (const CommandLine *line)
 
 void loadEverything ()
 {
-    long now = (long) time (nullptr);
-    gRandomSeed = now < 0 ? -now : now;
-    srand ((unsigned) gRandomSeed);
+    seedStandardGeneratorFromClock ();
     loadRandomTable ();
 
     gLevelState = 0;

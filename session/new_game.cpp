@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "common/controls.h"
 #include "common/definitions.h"
@@ -10,7 +9,6 @@
 #include "common/player.h"
 #include "common/settings.h"
 #include "common/stage.h"
-#include "common/startup_state.h"
 #include "common/things.h"
 #include "services/random_table.h"
 #include "session/demo.h"
@@ -121,8 +119,7 @@ void resetForNewGame ()
         gStageIndex = 0;
     fillStageList ();
 
-    gRandomSeed = labs ((long) time (nullptr));
-    srand ((unsigned) gRandomSeed);
+    seedStandardGeneratorFromClock ();
     loadRandomTable ();
 
     gBossRushStart = 0;
