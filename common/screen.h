@@ -3,6 +3,9 @@
 
 #include <allegro.h>
 
+constexpr int PLAYFIELD_WIDTH = 280;
+constexpr int PLAYFIELD_HEIGHT = 300;
+
 // Where the 280 x 300 playfield sits on the screen.
 extern int gScreenOffsetX;
 extern int gScreenOffsetY;

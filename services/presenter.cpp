@@ -25,8 +25,6 @@ int gShakeOffset;
 
 namespace {
 
-constexpr int PLAYFIELD_W = 280;
-constexpr int PLAYFIELD_H = 300;
 constexpr int SIDEBAR_W = 60;
 constexpr int SIDEBAR_H = 300;
 constexpr int OPAQUE_FILL_COLOUR = 16;
@@ -184,7 +182,7 @@ void presentDoubleSize (int shake)
     if (updateSidebar (0) == 0)
         presentDoubled (gSidebar, gSidebar2x, gEffect, 0, gScreenOffsetY, 0);
     if (updateSidebar (1) == 0)
-        presentDoubled (gSidebar, gSidebar2x, gEffect, gScreenOffsetX + 2 * PLAYFIELD_W, gScreenOffsetY, 0);
+        presentDoubled (gSidebar, gSidebar2x, gEffect, gScreenOffsetX + 2 * PLAYFIELD_WIDTH, gScreenOffsetY, 0);
 }
 
 void presentTurned (int shake)
@@ -216,7 +214,7 @@ void presentSingleSize (int shake)
     const int y = gScreenOffsetY;
     if (shakeStrength () >= 1)
         rectfill (screen, x, y + shake - 30, x + gPlayfieldWidth - 1, y + shake + 360, OPAQUE_FILL_COLOUR);
-    blit (gBackBuffer, screen, 0, 0, x, y + shake, gPlayfieldWidth, PLAYFIELD_H);
+    blit (gBackBuffer, screen, 0, 0, x, y + shake, gPlayfieldWidth, PLAYFIELD_HEIGHT);
     if (updateSidebar (0) == 0)
         blit (gSidebar, screen, 0, 0, x - SIDEBAR_W, y, SIDEBAR_W, SIDEBAR_H);
     if (updateSidebar (1) == 0)

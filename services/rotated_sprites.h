@@ -8,6 +8,8 @@
 
 struct BITMAP;
 
+constexpr int FIXED_ONE = 1 << 16;   // 1.0 in 16.16: a scale of one
+
 // The precise drawer, pixel for pixel the library's rotate_scaled_sprite for
 // 8-bit bitmaps; the pre-rotated frames are made with it.
 void drawRotatedSprite (BITMAP *target, BITMAP *sprite, int x, int y, int angle, int scale);

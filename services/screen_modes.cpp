@@ -14,8 +14,6 @@ int (*gSetGfxModeHook) (int card, int w, int h, int vw, int vh) = set_gfx_mode;
 
 namespace {
 
-constexpr int PLAYFIELD_W = 280;
-constexpr int PLAYFIELD_H = 300;
 constexpr int SIDEBAR_W = 60;
 constexpr int OPAQUE_FILL_COLOUR = 16;
 constexpr int SIDEBAR_PICTURE_SLOT = 25;
@@ -78,17 +76,17 @@ int finishMode (int mode)
     clearPlayFrame ();
     if (isDoubleSizeMode (mode))
     {
-        gScreenOffsetX = screenWidth () / 2 - PLAYFIELD_W;
-        gScreenOffsetY = screenHeight () / 2 - PLAYFIELD_H;
+        gScreenOffsetX = screenWidth () / 2 - PLAYFIELD_WIDTH;
+        gScreenOffsetY = screenHeight () / 2 - PLAYFIELD_HEIGHT;
         if (!gBackBuffer2x)
-            gBackBuffer2x = createCleared (2 * PLAYFIELD_W, 2 * PLAYFIELD_H);
+            gBackBuffer2x = createCleared (2 * PLAYFIELD_WIDTH, 2 * PLAYFIELD_HEIGHT);
         if (!gSidebar2x)
-            gSidebar2x = createCleared (2 * SIDEBAR_W, 2 * PLAYFIELD_H);
+            gSidebar2x = createCleared (2 * SIDEBAR_W, 2 * PLAYFIELD_HEIGHT);
     }
     else
     {
-        gScreenOffsetX = screenWidth () / 2 - PLAYFIELD_W / 2;
-        gScreenOffsetY = screenHeight () / 2 - PLAYFIELD_H / 2;
+        gScreenOffsetX = screenWidth () / 2 - PLAYFIELD_WIDTH / 2;
+        gScreenOffsetY = screenHeight () / 2 - PLAYFIELD_HEIGHT / 2;
         destroyIfPresent (gBackBuffer2x);
         destroyIfPresent (gSidebar2x);
     }
@@ -128,9 +126,9 @@ void clearPlayFrame ()
     const int x = gScreenOffsetX;
     const int y = gScreenOffsetY;
     if (gScreenMode == 0)
-        rectfill (screen, x, y, x + 2 * PLAYFIELD_W, y + 2 * PLAYFIELD_H, OPAQUE_FILL_COLOUR);
+        rectfill (screen, x, y, x + 2 * PLAYFIELD_WIDTH, y + 2 * PLAYFIELD_HEIGHT, OPAQUE_FILL_COLOUR);
     else if (gScreenMode >= 1 && gScreenMode <= 3)
-        rectfill (screen, x, y, x + PLAYFIELD_W, y + PLAYFIELD_H, OPAQUE_FILL_COLOUR);
+        rectfill (screen, x, y, x + PLAYFIELD_WIDTH, y + PLAYFIELD_HEIGHT, OPAQUE_FILL_COLOUR);
     else
         clear_to_color (screen, 0);
     release_screen ();

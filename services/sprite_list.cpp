@@ -24,7 +24,6 @@ constexpr int ERROR_SPRITE_LIMIT = 27;
 constexpr int FREE_SPRITE_ID = -1;
 constexpr int FLASH_SLOT_OFFSET = MAX_SPRITE_IDS;
 constexpr int ROTATION_STEP = 16;                // angle units between frames
-constexpr int FIXED_ONE = 1 << 16;
 constexpr int LARGE_PICTURE_SPAN = 400;          // w + h from which only the RLE form is kept
 
 struct ColourSwap

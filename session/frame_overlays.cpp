@@ -29,8 +29,6 @@
 
 namespace {
 
-constexpr int VIEW_WIDTH = 280;
-constexpr int VIEW_HEIGHT = 300;
 constexpr int INTERLUDE_PLAY_DEF = 6;      // + level id
 constexpr int INTERLUDE_BACKDROP_WORD = 11;
 constexpr int BLINK_SHOWN_BELOW = 31;
@@ -115,20 +113,20 @@ void drawFramedText (const char *text, int x)
 
 void drawStageStart ()
 {
-    rectfill (gBackBuffer, 0, -2, VIEW_WIDTH, gTransition, 15);
+    rectfill (gBackBuffer, 0, -2, PLAYFIELD_WIDTH, gTransition, 15);
     // 280 numbers a row are drawn for every row, seen or not.
     for (int r = gTransition; r < gTransition + DISSOLVE_ROWS; r++)
-        for (int x = 0; x < VIEW_WIDTH; x++)
+        for (int x = 0; x < PLAYFIELD_WIDTH; x++)
         {
             int n = rand ();
-            if (r >= 1 && r <= VIEW_HEIGHT - 1 && r - gTransition <= n % DISSOLVE_ROWS)
+            if (r >= 1 && r <= PLAYFIELD_HEIGHT - 1 && r - gTransition <= n % DISSOLVE_ROWS)
                 gBackBuffer->line[r][x] = 15;
         }
     drawBlinking (PICTURE_BEGIN);
     char title[STAGE_TITLE_SIZE];
     memcpy (title, gStageTitle, STAGE_TITLE_SIZE - 1);
     title[STAGE_TITLE_SIZE - 1] = '\0';
-    drawFramedText (title, VIEW_WIDTH / 2 - 4 * (int) strlen (title));
+    drawFramedText (title, PLAYFIELD_WIDTH / 2 - 4 * (int) strlen (title));
     gCircles[1].flicker = toggledFlicker (gCircles[1].flicker);
     gCircles[3].flicker = toggledFlicker (gCircles[3].flicker);
     if (gPlayerState != PLAYER_DESTROYED)
@@ -137,8 +135,8 @@ void drawStageStart ()
 
 void drawTimeOut ()
 {
-    for (int y = 0; y < VIEW_HEIGHT; y++)
-        for (int x = 0; x < VIEW_WIDTH; x++)
+    for (int y = 0; y < PLAYFIELD_HEIGHT; y++)
+        for (int x = 0; x < PLAYFIELD_WIDTH; x++)
             gBackBuffer->line[y][x] = (unsigned char) (15 + rand () % 14);
     if (rand () % 2 == 0)
         drawPicture (PICTURE_TIME_OUT, BANNER_X, BANNER_Y);
@@ -147,8 +145,8 @@ void drawTimeOut ()
 void drawStatic ()
 {
     color_map = &gTransMap64;
-    for (int y = 0; y < VIEW_HEIGHT; y++)
-        for (int x = 0; x < VIEW_WIDTH; x++)
+    for (int y = 0; y < PLAYFIELD_HEIGHT; y++)
+        for (int x = 0; x < PLAYFIELD_WIDTH; x++)
             blendPixel (gBackBuffer, x, y, 15 + rand () % 10);
     drawPicture (PICTURE_STATIC, BANNER_X, BANNER_Y);
 }
@@ -176,7 +174,7 @@ void drawInterludeBackdrop ()
         for (int i = 0; i < band.count; i++)
         {
             selectTranslucent (mapOfLevel (band.maps[i]));
-            rectfill (gBackBuffer, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, 15);
+            rectfill (gBackBuffer, 0, 0, PLAYFIELD_WIDTH, PLAYFIELD_HEIGHT, 15);
         }
         break;
     }
@@ -190,12 +188,12 @@ void drawBossBar ()
     const Thing &boss = gThings[gBossThing];
     if (boss.hitPoints <= 0 || boss.state != STATE_NORMAL || !(boss.maxHitPoints > 0))
         return;
-    int length = clampToRange (saturateToInt (280 / boss.maxHitPoints * boss.hitPoints), 0, VIEW_WIDTH);
+    int length = clampToRange (saturateToInt (280 / boss.maxHitPoints * boss.hitPoints), 0, PLAYFIELD_WIDTH);
     bool low = boss.hitPoints <= boss.maxHitPoints / 4;
     selectTranslucent (&gTransMap166);
-    rectfill (gBackBuffer, 0, BAR_TOP, VIEW_WIDTH, BAR_BOTTOM, 16);
+    rectfill (gBackBuffer, 0, BAR_TOP, PLAYFIELD_WIDTH, BAR_BOTTOM, 16);
     rectfill (gBackBuffer, 0, BAR_TOP, 1 + length, BAR_BOTTOM, low && !gFrameParity ? 15 : BAR_COLOUR);
-    rect (gBackBuffer, -1, BAR_TOP, VIEW_WIDTH + 1, BAR_BOTTOM, 15);
+    rect (gBackBuffer, -1, BAR_TOP, PLAYFIELD_WIDTH + 1, BAR_BOTTOM, 15);
     selectSolid ();
 }
 
@@ -209,7 +207,7 @@ void drawTransitionOverlay ()
         drawStageStart ();
         return;
     case TRANSITION_STAGE_END:
-        rectfill (gBackBuffer, 0, gTransition, VIEW_WIDTH, VIEW_HEIGHT + 2, 15);
+        rectfill (gBackBuffer, 0, gTransition, PLAYFIELD_WIDTH, PLAYFIELD_HEIGHT + 2, 15);
         drawBlinking (PICTURE_STAGE_CLEAR);
         return;
     case TRANSITION_BOSS_WARNING:
@@ -235,7 +233,7 @@ void drawStatePictures ()
     if (gPaused == 1 && gLevelState != LEVEL_STATE_CONTINUE)
     {
         selectTranslucent (&gTransMap128);
-        rectfill (gBackBuffer, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, 16);
+        rectfill (gBackBuffer, 0, 0, PLAYFIELD_WIDTH, PLAYFIELD_HEIGHT, 16);
         selectSolid ();
         drawPicture (PICTURE_PAUSE, 0, 120);
     }

@@ -17,12 +17,9 @@
 
 namespace {
 
-constexpr int VIEW_WIDTH = 280;
-constexpr int VIEW_HEIGHT = 300;
 constexpr int WAVE_BAND_ROWS = 3;
 constexpr int FILL_DRAWS_NOTHING = 251;
 constexpr int PULSE_SQUARE = 32;
-constexpr int FIXED_ONE = 65536;
 constexpr int64_t FIXED_TURN = 256LL * FIXED_ONE;
 constexpr int BACKDROP_X = -120;
 constexpr int BACKDROP_Y = -90;
@@ -48,8 +45,8 @@ void scatterNoise (BITMAP *bmp, int spread, bool blended)
 {
     if (spread == 0)
         return;
-    for (int y = 0; y < VIEW_HEIGHT && y < bmp->h; y++)
-        for (int x = 0; x < VIEW_WIDTH && x < bmp->w; x++)
+    for (int y = 0; y < PLAYFIELD_HEIGHT && y < bmp->h; y++)
+        for (int x = 0; x < PLAYFIELD_WIDTH && x < bmp->w; x++)
         {
             int colour = 16 + rand () % spread;
             if (blended)
@@ -64,7 +61,7 @@ void drawRowWave (BITMAP *bmp, const int32_t *p)
     float x = (float) p[0];
     float v = (float) p[1];
     float step = (float) (p[2] * 0.01);
-    for (int band = 0; band < VIEW_HEIGHT / WAVE_BAND_ROWS; band++)
+    for (int band = 0; band < PLAYFIELD_HEIGHT / WAVE_BAND_ROWS; band++)
     {
         if (x >= 0)
             v -= step;
@@ -83,11 +80,11 @@ void drawGrowingFill (BITMAP *bmp, const int32_t *p)
     if (p[0] == 0)
     {
         selectSolid ();
-        rectfill (bmp, 0, 0, VIEW_WIDTH - 1, VIEW_HEIGHT - 1, p[2]);
+        rectfill (bmp, 0, 0, PLAYFIELD_WIDTH - 1, PLAYFIELD_HEIGHT - 1, p[2]);
         return;
     }
-    for (int y = 0; y < VIEW_HEIGHT; y += 2)
-        for (int x = 0; x < VIEW_WIDTH; x += 2)
+    for (int y = 0; y < PLAYFIELD_HEIGHT; y += 2)
+        for (int x = 0; x < PLAYFIELD_WIDTH; x += 2)
             if (p[0] <= rand () % 250)
                 rectfill (bmp, x, y, x + 1, y + 1, p[2]);
 }
@@ -177,7 +174,7 @@ void drawPulse (BITMAP *bmp, const int32_t *p)
 {
     int colour = p[2] / 9;
     selectTranslucent ();
-    for (int y = 0; y < VIEW_HEIGHT; y += 2 * PULSE_SQUARE)
+    for (int y = 0; y < PLAYFIELD_HEIGHT; y += 2 * PULSE_SQUARE)
     {
         for (int x = 0; x < gPlayfieldWidth; x += 2 * PULSE_SQUARE)
             rectfill (bmp, x, y, x + PULSE_SQUARE, y + PULSE_SQUARE, colour);

@@ -11,11 +11,11 @@
 #include "services/blitters.h"
 #include "services/circles.h"
 #include "services/random_table.h"
+#include "services/rotated_sprites.h"
 #include "session/draw_support.h"
 
 namespace {
 
-constexpr int FIXED_ONE = 65536;
 constexpr int EDGE_MARGIN = 4;
 constexpr int VIEW_RIGHT = 275;
 constexpr int VIEW_BOTTOM = 295;

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr int FLASH_SLOT_OFFSET = MAX_SPRITE_IDS;
-constexpr int FIXED_ONE = 65536;
 constexpr int SMALL_TURNED_SIZE = 130;     // width + height below: the fast turner
 constexpr int GLOW_MAX_HEIGHT = 13;
 constexpr int OUTLINE_COLOUR = 15;
