@@ -88,6 +88,7 @@ extern int gPlayerFlash;           // 1: one glow frame after a graze; written b
 extern int gPlayerShadowLayer;     // tile layer under the ship, NO_SHADOW_LAYER none
 extern BlastRing gBlastRings[MAX_BLAST_RINGS];
 
+constexpr uint32_t SCORE_CAP = 3999999990u;   // no score goes higher
 extern uint32_t gScore;            // unsigned, as the high-score files hold it
 extern uint32_t gBestScore;
 extern int gExtendsGiven;

@@ -14,3 +14,8 @@ void startPlayerAnimation (int)
 {
     // To come: the ship's animation and its circles.
 }
+
+void checkExtends ()
+{
+    // To come: extra lives by score.
+}

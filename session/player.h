@@ -7,5 +7,7 @@ void movePlayer ();
 void updatePlayerFire ();
 // The ship's per-step update with the rest of the world.
 void updatePlayer ();
+// Extra lives by score.
+void checkExtends ();
 // Starts the ship's play.act record `act`.
 void startPlayerAnimation (int act);
