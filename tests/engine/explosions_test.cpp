@@ -424,6 +424,7 @@ TEST_F (Explosions, theFieldsAfterCreationSetUpEachThing)
     def.angle = 40;
     def.spin = 7;
     def.move = 12;
+    soundingMove (12);
     def.circleOrShake = 3;
     def.hpOrSound = 9;
     def.lifetimeOrGroup = 120;
@@ -438,7 +439,7 @@ TEST_F (Explosions, theFieldsAfterCreationSetUpEachThing)
     EXPECT_EQ (thing.hitPoints, 9.0f);
     EXPECT_EQ (thing.lifetime, 120);
     EXPECT_EQ (thing.creationParam, 0);
-    const std::vector<std::string> moveAndCircles = { "move 1 12", "circles 1 3" };
+    const std::vector<std::string> moveAndCircles = { "sound 12 82", "circles 1 3" };
     EXPECT_EQ (engineEvents (), moveAndCircles);
 
     // The negative halves: mirrored, a shake, a group; and the source's

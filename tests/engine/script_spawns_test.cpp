@@ -332,6 +332,7 @@ TEST_F (ScriptSpawns, theRowsWordsSetUpTheThing)
     words[SCRIPT_DDX] = 5;
     words[SCRIPT_DDY] = -900;
     words[SCRIPT_MOVE] = 17;
+    soundingMove (17);
     words[SCRIPT_ROTATED_VELOCITY] = 1;
     words[SCRIPT_PROXIMITY_MOVE] = 23;
     words[SCRIPT_PROXIMITY_RANGE] = 90;
@@ -361,7 +362,7 @@ TEST_F (ScriptSpawns, theRowsWordsSetUpTheThing)
     EXPECT_EQ (thing.damageLink, 8);
     EXPECT_EQ (thing.state, 0);
     EXPECT_EQ (thing.type, CRAFT);
-    const std::vector<std::string> moves = { "move 1 17" };
+    const std::vector<std::string> moves = { "sound 17 81" };
     EXPECT_EQ (engineEvents (), moves);
 
     // A link word above 0 replaces the type's; 0 and below leave it.

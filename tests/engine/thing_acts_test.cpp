@@ -102,6 +102,7 @@ TEST_F (ThingActs, negativeActsCountFromAThousandAndActsOutsideTheTableAreIgnore
 TEST_F (ThingActs, anActsMoveStartsOrStopsTheMoveTimer)
 {
     heldAct (12).move = 31;
+    soundingMove (31);
     heldAct (13).move = MOVE_STOP_TIMER;
     heldAct (14).move = 0;
     Thing &thing = placeThing (2);
@@ -114,7 +115,7 @@ TEST_F (ThingActs, anActsMoveStartsOrStopsTheMoveTimer)
     EXPECT_TRUE (engineEvents ().empty ());
     EXPECT_EQ (thing.moveTimeLimit, 666);
     startAct (2, 12);
-    const std::vector<std::string> expected = { "move 2 31" };
+    const std::vector<std::string> expected = { "sound 31 128" };
     EXPECT_EQ (engineEvents (), expected);
 }
 
@@ -177,6 +178,8 @@ TEST_F (ThingActs, aJumpRunsTheWholeActSwitchForItsTarget)
     Act &target = commandAct (1005, ACT_LIFETIME, 90);
     target.move = 41;
     target.length = 30;
+    soundingMove (40);
+    soundingMove (41);
     gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE] = 1;
     Thing &thing = placeThing (2);
     engineEvents ().clear ();
@@ -185,7 +188,7 @@ TEST_F (ThingActs, aJumpRunsTheWholeActSwitchForItsTarget)
     EXPECT_EQ (thing.actLength, 30);
     EXPECT_EQ (thing.lifetime, 90);
     // The jumping act's own move has started before the jump.
-    const std::vector<std::string> expected = { "move 2 40", "move 2 41" };
+    const std::vector<std::string> expected = { "sound 40 128", "sound 41 128" };
     EXPECT_EQ (engineEvents (), expected);
 }
 
@@ -204,29 +207,30 @@ TEST_F (ThingActs, jumpsToActsOutsideTheTableStayInTheJumpingAct)
 TEST_F (ThingActs, chainsOfJumpsAreFollowedAndCyclesEndAfter1024Jumps)
 {
     gCycleVars[CYCLE_VAR_ACT_JUMP_TOGGLE] = 1;
+    soundingMove (1).jumpX = 1;   // each move started moves the thing one pixel right
     // 12 -> 13 -> 14, which is a plain act.
     commandAct (12, ACT_JUMP, 13).move = 1;
     commandAct (13, ACT_JUMP, 14).move = 1;
     heldAct (14).move = 1;
     Thing &thing = placeThing (2);
-    engineEvents ().clear ();
+    thing.x = 0.0f;
     startAct (2, 12);
     EXPECT_EQ (thing.act, 14);
-    EXPECT_EQ (engineEvents ().size (), 3u);
+    EXPECT_EQ (thing.x, 3.0f);
 
     // 20 <-> 21 for ever in the data; each act entered starts move 1.
     commandAct (20, ACT_JUMP, 21).move = 1;
     commandAct (21, ACT_JUMP, 20).move = 1;
-    engineEvents ().clear ();
+    thing.x = 0.0f;
     startAct (2, 20);
-    EXPECT_EQ (engineEvents ().size (), 1025u);   // the first act and 1,024 jumps
+    EXPECT_EQ (thing.x, 1025.0f);   // the first act and 1,024 jumps
     EXPECT_EQ (thing.act, 20);                  // an even number of jumps
 
     // An act that jumps to itself.
     commandAct (30, ACT_JUMP, 30).move = 1;
-    engineEvents ().clear ();
+    thing.x = 0.0f;
     startAct (2, 30);
-    EXPECT_EQ (engineEvents ().size (), 1025u);
+    EXPECT_EQ (thing.x, 1025.0f);
     EXPECT_EQ (thing.act, 30);
 }
 

@@ -89,6 +89,8 @@ TEST_F (ThingDeath, killWithADeathActStartsTheDyingStateThenTheDeathMove)
     {
         SCOPED_TRACE (c.fallsWhenDying);
         engineEvents ().clear ();
+        clearSoundCooldowns ();
+        soundingMove (7);
         gTdefs[ENEMY].fallsWhenDying = c.fallsWhenDying;
         gTdefs[ENEMY].keepShadowWhenDying = c.keepShadow;
         gTacts[ENEMY].deathAct = 30;
@@ -114,7 +116,7 @@ TEST_F (ThingDeath, killWithADeathActStartsTheDyingStateThenTheDeathMove)
         EXPECT_EQ (thing.shadowLayer, c.expectedShadow);
         EXPECT_EQ (thing.act, 30);
         EXPECT_EQ (thing.frame, 40);
-        std::vector<std::string> expected = {"cancel 5", "explosion 5 2", "move 5 7"};
+        std::vector<std::string> expected = {"cancel 5", "explosion 5 2", "sound 7 128"};
         EXPECT_EQ (engineEvents (), expected);
     }
 }
@@ -805,6 +807,8 @@ protected:
     {
         gTacts[ENEMY].deathAct = deathAct;
         gTacts[ENEMY].deathMove = deathAct ? 7 : 0;
+        soundingMove (7);
+        clearSoundCooldowns ();
         gTacts[ENEMY].deathExplosion = 2;
         gTacts[ENEMY].destroyExplosion = 5;
         gActs[30].length = 8;
@@ -830,9 +834,9 @@ TEST_F (HeldEnding, aKillOrDestroyByTheShootersOwnShotIsCarriedOutOnceTheShotRet
     };
     const Case cases[] = {
         {"k", 0, -1, {"fire 2 8", "cancel 2", "explosion 2 2"}},
-        {"k", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"}},
-        {"kk", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"}},
-        {"kd", 30, -1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7", "explosion 2 5"}},
+        {"k", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "sound 7 128"}},
+        {"kk", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "sound 7 128"}},
+        {"kd", 30, -1, {"fire 2 8", "cancel 2", "explosion 2 2", "sound 7 128", "explosion 2 5"}},
         {"kd", 0, -1, {"fire 2 8", "cancel 2", "explosion 2 2"}},
         {"dk", 30, -1, {"fire 2 8", "explosion 2 5"}},
         {"dd", 30, -1, {"fire 2 8", "explosion 2 5"}},
@@ -893,7 +897,7 @@ TEST_F (HeldEnding, aFiringActEndingInCommand777KillsItsShooterAfterTheShot)
     updateThingTimers (2);
 
     EXPECT_EQ (gShooterStateWhileFiring, 0);
-    std::vector<std::string> expected = {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"};
+    std::vector<std::string> expected = {"fire 2 8", "cancel 2", "explosion 2 2", "sound 7 128"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (shooter.state, 1);
     EXPECT_EQ (shooter.act, 30);
@@ -974,8 +978,7 @@ TEST_F (ParentAndChild, aDestroyThatTheKillsStepsBringAboutDoesNothing)
 // that they ask for (command 777, group command 992 or 998) follows the kill.
 TEST_F (ThingDeath, aDestroyByTheDeathActOrDeathMoveFollowsTheKill)
 {
-    enum MoveCommand { NONE, DESTROY_992, END_998, KILL_994 };
-    static MoveCommand sMoveCommand;
+    enum MoveCommand { NONE = 0, DESTROY_992 = 992, END_998 = 998, KILL_994 = 994 };
     struct Case
     {
         const char *name;
@@ -985,25 +988,13 @@ TEST_F (ThingDeath, aDestroyByTheDeathActOrDeathMoveFollowsTheKill)
         std::vector<std::string> expectedEvents;
     };
     const Case cases[] = {
-        {"act 777", ACT_END, NONE, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
-        {"move 992", 0, DESTROY_992, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
-        {"move 998", 0, END_998, -1, {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+        {"act 777", ACT_END, NONE, -1, {"cancel 5", "explosion 5 2", "sound 7 128", "explosion 5 5"}},
+        {"move 992", 0, DESTROY_992, -1, {"cancel 5", "explosion 5 2", "sound 7 128", "explosion 5 5"}},
+        {"move 998", 0, END_998, -1, {"cancel 5", "explosion 5 2", "sound 7 128", "explosion 5 5"}},
         {"act 777 and move 992", ACT_END, DESTROY_992, -1,
-         {"cancel 5", "explosion 5 2", "move 5 7", "explosion 5 5"}},
+         {"cancel 5", "explosion 5 2", "sound 7 128", "explosion 5 5"}},
         // 994 kills only a thing that is neither dying nor free
-        {"move 994", 0, KILL_994, 1, {"cancel 5", "explosion 5 2", "move 5 7"}},
-    };
-    gStartMoveObserver = [] (int slot, int move) {
-        logStartMove (slot, move);
-        int state = gThings[slot].state;
-        if (sMoveCommand == DESTROY_992)
-            destroyThing (slot);
-        else if (sMoveCommand == END_998 && state == STATE_DYING)
-            destroyThing (slot);
-        else if (sMoveCommand == END_998 && state != STATE_FREE)
-            killThing (slot);
-        else if (sMoveCommand == KILL_994)
-            killThingIfAlive (slot);
+        {"move 994", 0, KILL_994, 1, {"cancel 5", "explosion 5 2", "sound 7 128"}},
     };
     for (const Case &c : cases)
     {
@@ -1014,7 +1005,8 @@ TEST_F (ThingDeath, aDestroyByTheDeathActOrDeathMoveFollowsTheKill)
         gTacts[ENEMY].deathExplosion = 2;
         gTacts[ENEMY].destroyExplosion = 5;
         heldAct (30).command = (int16_t) c.actCommand;
-        sMoveCommand = c.moveCommand;
+        soundingMove (7).groupCommand = c.moveCommand;
+        clearSoundCooldowns ();
         Thing &thing = placeThing (5, ENEMY);
         fastenCircle (5, 9, 10);
 
@@ -1040,22 +1032,23 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     Thing &craft = gThings[slot];
     ASSERT_EQ (craft.act, 43);
     gPlayerX = 120.0f;
-    // 16 ticks of entrance, 6 of the first idle act.
+    // 16 ticks of entrance, 6 of the first idle act; the entrance's move 2
+    // flies it down at 1.5 a tick.
     for (int step = 0; step < 22; step++)
         updateThings ();
     ASSERT_EQ (craft.state, 0);
     EXPECT_EQ (craft.act, 41);
-    EXPECT_EQ (craft.y, 62.0f);
+    EXPECT_EQ (craft.y, 73.0f);
     engineEvents ().clear ();
 
     killThing (slot);
 
-    // The centre is (120 + hw, 62 + hh); the pan is int ((120 + hw - 120) x 0.25 + 128).
+    // The centre is (120 + hw, 73 + hh); the pan is int ((120 + hw - 120) x 0.25 + 128).
     int hw = craft.halfWidth;
     int hh = craft.halfHeight;
     std::vector<std::string> expected = {
         "cancel 1", "sound 17 " + std::to_string ((int) (hw * 0.25 + 128)),
-        "shrapnel " + join ({120 + hw, 62 + hh, 0, 2, 1}),
+        "shrapnel " + join ({120 + hw, 73 + hh, 0, 2, 1}),
     };
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (craft.state, 1);

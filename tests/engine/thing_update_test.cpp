@@ -432,6 +432,8 @@ Thing &makeBusyThing (int slot)
     first.nextAct = 21;
     Act &second = heldAct (21);
     second.move = 9;
+    soundingMove (9);
+    soundingMove (12);
     gTacts[1].fireCeilingY = 100;
     createThing (slot, 0.0f, 150.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 1, 0, 20, 10);
     Thing &thing = gThings[slot];
@@ -450,7 +452,7 @@ TEST_F (ThingTimers, theTimersRunInTheirOrder)
 {
     Thing &thing = makeBusyThing (2);
     updateThingTimers (2);
-    const std::vector<std::string> expected = { "move 2 9", "fire 2 33", "move 2 12" };
+    const std::vector<std::string> expected = { "sound 9 128", "fire 2 33", "sound 12 128" };
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (thing.hitFlash, 0);
     EXPECT_EQ (thing.act, 21);
@@ -765,10 +767,11 @@ TEST_F (ThingTimers, theMoveTimerStartsTheNextMoveOrStopsCounting)
     Thing &thing = placeThing (2);
     thing.moveTimeLimit = 2;
     thing.nextMove = 14;
+    soundingMove (14);
     updateThingTimers (2);
     EXPECT_TRUE (engineEvents ().empty ());
     updateThingTimers (2);
-    const std::vector<std::string> expected = { "move 2 14" };
+    const std::vector<std::string> expected = { "sound 14 128" };
     EXPECT_EQ (engineEvents (), expected);
 
     thing.moveTimer = 0;
@@ -787,7 +790,7 @@ TEST_F (ThingTimers, anInertThingNeverFiresNorEndsAMoveButLivesAndAnimates)
     Thing &thing = makeBusyThing (2);
     thing.lifetime = 5;
     updateThingTimers (2);
-    const std::vector<std::string> expected = { "move 2 9" };   // the new act's own move
+    const std::vector<std::string> expected = { "sound 9 128" };   // the new act's own move
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (thing.act, 21);
     EXPECT_EQ (thing.lifetime, 4);
@@ -888,14 +891,16 @@ TEST_F (ThingWalk, aThingMadeAboveTheCurrentSlotIsUpdatedInTheSameTick)
 TEST_F (ThingWalk, aThingItsTimersFreeNeitherMovesNorFollowsItsLink)
 {
     gUpdateThingLinkObserver = logLink;
-    gCheckThingTerrainObserver = logTerrain;
     gFrameParity = 1;
+    gFrameCounter = 1;
     Thing &thing = placeThing (4);
     thing.dx = 3.0f;
     thing.lifetime = 1;
+    thing.shadowLayer = 5;
     updateThings ();
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.x, 0.0f);
+    EXPECT_EQ (thing.shadowLayer, 5);   // nor is its shadow looked for
     const std::vector<std::string> expected = { "cancel 4" };
     EXPECT_EQ (engineEvents (), expected);
 }
@@ -917,7 +922,9 @@ TEST_F (ThingWalk, aDyingThingStillMovesAndFollowsItsLink)
 
 TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
 {
-    gCheckThingTerrainObserver = logTerrain;
+    // On such a tick the terrain step looks for the thing's shadow: that
+    // shows it ran.
+    gFrameCounter = 1;
     gCollideThingWithPlayerObserver = logCollidePlayer;
     gCollideShotObserver = logCollideShot;
     struct Case
@@ -954,9 +961,13 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
         Thing &thing = placeThing (2);
         thing.state = c.state;
         thing.hitPoints = c.hitPoints;
+        thing.shadowLayer = 5;
         engineEvents ().clear ();
         updateThings ();
-        EXPECT_EQ (engineEvents (), c.events) << "parity " << c.parity << " bullet " << c.enemyBullet << " cull "
+        std::vector<std::string> events = engineEvents ();
+        if (thing.shadowLayer == SHADOW_LAYER_UNSET)
+            events.insert (events.begin (), "terrain 2");
+        EXPECT_EQ (events, c.events) << "parity " << c.parity << " bullet " << c.enemyBullet << " cull "
                                             << c.strictCull << " class " << c.collisionClass << " state "
                                             << c.state << " hp " << c.hitPoints;
         thing.state = -1;

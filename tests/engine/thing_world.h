@@ -87,9 +87,7 @@ inline void noteEvent (const char *what, std::initializer_list<int> values)
 }
 
 inline void logFireShot (int slot, int shot) { noteEvent ("fire", { slot, shot }); }
-inline void logStartMove (int slot, int move) { noteEvent ("move", { slot, move }); }
 inline void logLink (int slot) { noteEvent ("link", { slot }); }
-inline void logTerrain (int slot) { noteEvent ("terrain", { slot }); }
 inline void logCollidePlayer (int slot) { noteEvent ("player", { slot }); }
 inline void logCollideShot (int slot) { noteEvent ("shot", { slot }); }
 inline void logCancelKill (int slot) { noteEvent ("cancel", { slot }); }
@@ -125,9 +123,7 @@ inline int logSample (const SAMPLE *sample, int, int pan, int, int)
 inline void installObservers ()
 {
     gFireShotObserver = logFireShot;
-    gStartMoveObserver = logStartMove;
     gUpdateThingLinkObserver = nullptr;
-    gCheckThingTerrainObserver = nullptr;
     gCollideThingWithPlayerObserver = nullptr;
     gCollideShotObserver = nullptr;
     gSpawnShrapnelObserver = logShrapnel;
@@ -138,9 +134,7 @@ inline void installObservers ()
 inline void removeObservers ()
 {
     gFireShotObserver = nullptr;
-    gStartMoveObserver = nullptr;
     gUpdateThingLinkObserver = nullptr;
-    gCheckThingTerrainObserver = nullptr;
     gCollideThingWithPlayerObserver = nullptr;
     gCollideShotObserver = nullptr;
     gSpawnShrapnelObserver = nullptr;
@@ -202,6 +196,21 @@ inline void giveSample (int slot)
         gSamples[slot] = create_sample (8, 0, 11025, 16);
 }
 
+// A move record (1 to 127) that changes nothing but plays its own sample, so
+// the log shows where it started: "sound <record> <pan>".
+inline MoveDef &soundingMove (int record)
+{
+    MoveDef &move = gMoveDefs[record];
+    move = MoveDef {};
+    move.keepTimer = 1;
+    move.maxSpeed = move.velX = move.velY = move.velZ = 702;
+    move.angle = move.spin = 702;
+    move.accelX = move.accelY = move.accelZ = move.spinAccel = 702;
+    move.mode = record;
+    giveSample (record);
+    return move;
+}
+
 // The logged calls of one name, e.g. every "shrapnel ..." entry, in order.
 inline std::vector<std::string> eventsNamed (const std::string &what)
 {
@@ -232,6 +241,7 @@ protected:
         std::memcpy (sSavedTdefs, gTdefs, sizeof gTdefs);
         std::memcpy (sSavedTacts, gTacts, sizeof gTacts);
         std::memcpy (sSavedLinkDefs, gLinkDefs, sizeof gLinkDefs);
+        std::memcpy (sSavedMoveDefs, gMoveDefs, sizeof gMoveDefs);
         mGameMode = gGameMode;
         mFrameParity = gFrameParity;
         mPlaySample = gPlaySampleHook;
@@ -253,6 +263,7 @@ protected:
         std::memcpy (gTdefs, sSavedTdefs, sizeof gTdefs);
         std::memcpy (gTacts, sSavedTacts, sizeof gTacts);
         std::memcpy (gLinkDefs, sSavedLinkDefs, sizeof gLinkDefs);
+        std::memcpy (gMoveDefs, sSavedMoveDefs, sizeof gMoveDefs);
     }
 
 public:
@@ -275,6 +286,7 @@ public:
         std::memset (gTacts, 0, sizeof gTacts);
         std::memset (gActs, 0, sizeof gActs);
         std::memset (gLinkDefs, 0, sizeof gLinkDefs);
+        std::memset (gMoveDefs, 0, sizeof gMoveDefs);
         std::memset (gScriptEntries, 0, sizeof gScriptEntries);
         std::memset (gCircles, 0, sizeof gCircles);
         std::memset (gCycleVars, 0, sizeof gCycleVars);
@@ -283,6 +295,8 @@ public:
             layer = TileLayer {};
             layer.active = LAYER_INACTIVE;
         }
+        gLayerOrderCount = 0;
+        gFrameCounter = 0;
         gThingHighWater = 64;
         gThingsChanged = 0;
         gBossThing = -1;
@@ -308,6 +322,7 @@ private:
     static inline Tdef sSavedTdefs[MAX_TDEFS];
     static inline Tact sSavedTacts[MAX_TDEFS];
     static inline LinkDef sSavedLinkDefs[MAX_LINK_DEFS];
+    static inline MoveDef sSavedMoveDefs[MAX_MOVE_DEFS];
     static inline const StageCalls sStageCalls = gStageCalls;
     int mGameMode = 0;
     int mFrameParity = 0;

@@ -366,7 +366,7 @@ TEST_F (LevelScript, eachCommandHasItsEffect)
         {"layer blend", SCRIPT_LAYER_BLEND, {{1, 3}}, "blend=3"},
         {"shot drift", SCRIPT_SHOT_DRIFT, {{1, 7}, {2, -3}}, "drift=-3"},
         {"cursor C", SCRIPT_CURSOR_C, {{1, 1234}}, "cursorC=1234"},
-        {"group move", SCRIPT_GROUP_MOVE, {{1, 4}, {2, 9}}, "calls=move 3 9, move 7 9, "},
+        {"group move", SCRIPT_GROUP_MOVE, {{1, 4}, {2, 9}}, "thing3=0 20 9 0 2 9 10; thing7=3 21 9 0 2 9 10"},
         {"tile swap", SCRIPT_TILE_SWAP, {{1, 3}, {2, 8}}, "swap=2 7"},
         {"shake added", SCRIPT_SHAKE, {{1, 5}}, "shake=5"},
         {"shake set, never below 0", SCRIPT_SHAKE, {{1, -3}, {2, 1}}, ""},
@@ -385,6 +385,7 @@ TEST_F (LevelScript, eachCommandHasItsEffect)
         shakeRow (20, 20);
         gExpDefs[3].next = 4;
         gExpDefs[4].next = 3;
+        gMoveDefs[9].newCycleShot = 9;   // move 9 shows as a new firing cycle
         EXPECT_EQ (effectOf (c.command, c.words), c.effect);
     }
 }
