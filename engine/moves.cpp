@@ -492,12 +492,15 @@ void stopFiring (Thing &thing)
     thing.shot = thing.cycleShot;
 }
 
-// fireShot leaves free and dying things alone.
+// As fireShot would, free and dying things are left alone.
 void fireGroup (int32_t group)
 {
     for (int other = 0; other < thingLoopEnd (); other++)
-        if (gThings[other].state != STATE_FREE && gThings[other].group == group)
-            fireShot (other, gThings[other].shot);
+    {
+        const Thing &member = gThings[other];
+        if (member.state != STATE_FREE && member.state != STATE_DYING && member.group == group)
+            fireShot (other, member.shot);
+    }
 }
 
 void stopGroupFiring (int64_t group)
