@@ -11,8 +11,11 @@
 #include "common/tiles.h"
 #include "services/music.h"
 #include "services/settings_files.h"
+#include "session/game_frame.h"
 #include "tests/session/level_fixture.h"
 #include "tests/session/player_world.h"
+#include "tests/session/render_world.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -177,6 +180,24 @@ TEST_F (PlayerTest, theCountersOfAStep)
     EXPECT_EQ (gMainShotCooldown, 0);
     EXPECT_EQ (gPlayerBlink, 0);
     EXPECT_EQ (gHitboxColourCycle, 1);
+}
+
+TEST_F (PlayerTest, aTimeOutTransitionHoldsTheShip)
+{
+    gTransitionType = TRANSITION_TIME_OUT;
+    gPlayerArmour = 0;
+    gPlayerBlink = 5;
+    gLevelState = 40;
+    updatePlayer ();
+    EXPECT_EQ (gPlayerBlink, 5);
+    EXPECT_EQ (gLevelState, 40);
+    gLevelState = 0;
+    updatePlayer ();
+    EXPECT_EQ (gPlayerState, PLAYER_LEVEL);
+    gTransitionType = TRANSITION_STAGE_END;
+    updatePlayer ();
+    EXPECT_EQ (gPlayerState, PLAYER_DESTROYED);
+    EXPECT_EQ (gPlayerBlink, 4);
 }
 
 TEST_F (PlayerTest, theChainTimerFallsByModeAndSkill)
@@ -959,6 +980,36 @@ TEST_F (GameOverTest, aPlaybacksGameOverSavesNoHighScores)
     EXPECT_EQ (gLevelState, -3);
     EXPECT_FALSE (std::filesystem::exists (name));
     gDemoPlayback = 0;
+}
+
+// ---- The level records of play.def ----
+
+// Record 6 + level id: level 10's interlude backdrop is named by record 16.
+TEST (PlayerLevelRecords, levelTenReadsTheSeventeenthRecord)
+{
+    RenderWorld world;
+    BITMAP *backdrop = makeSprite (280, 300, 3);
+    world.setPicture (40, backdrop);
+    world.setPicture (41, makeSprite (280, 300, 8));
+    PlayDef saved[MAX_PLAY_DEFS];
+    std::memcpy (saved, gPlayDefs, sizeof gPlayDefs);
+    for (PlayDef &record : gPlayDefs)
+        record.words[11] = 41;
+    gPlayDefs[16].words[11] = 40;
+    gLevelId = 10;
+    gInterlude = 300;
+    gCameraX = 50;
+    BitmapPtr expected = cloneBitmap (gBackBuffer);
+    RLE_SPRITE *rle = get_rle_sprite (backdrop);
+    color_map = &gTransMap128;
+    for (int y : { -300, 0, 300 })
+        draw_trans_rle_sprite (expected.get (), rle, -50, y);
+    destroy_rle_sprite (rle);
+    drawInterludeBackdrop ();
+    EXPECT_EQ (firstDifference (expected.get (), gBackBuffer), "");
+    std::memcpy (gPlayDefs, saved, sizeof gPlayDefs);
+    gLevelId = 0;
+    gInterlude = 0;
 }
 
 }
