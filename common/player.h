@@ -71,7 +71,11 @@ struct BlastRing
 extern int gCameraX;               // 0 to 120: the view shows world x gCameraX to gCameraX + 280
 extern int gPlayerState;           // PlayerState
 extern int gPlayerAct;             // play.act record shown
+extern int gPlayerNextAct;         // the record that follows it
+extern int gPlayerActTimer;        // ticks into the record
+extern int gPlayerActLength;       // ticks it lasts; 666 holds
 extern int gPlayerPicture;         // gPictures slot of the ship
+extern int gPlayerFrameOffset[2];  // the record's picture offset, x and y
 extern int gPlayerCircles[PLAYER_CIRCLE_SLOTS];   // gCircles records, -1 empty
 extern float gPlayerDepthSpeed;    // the three values after the depth, 0 at a stage start
 extern float gPlayerDepthTarget;
@@ -80,6 +84,7 @@ extern float gShipSpeedStraight;   // the active speeds
 extern float gShipSpeedDiagonal;
 extern float gShipSpeedNormal[2];  // straight, diagonal
 extern float gShipSpeedBoost[2];   // 1.5 times the normal pair
+extern int gBoostActive;           // 1 while the speed boost is held
 extern float gPlayerBlink;         // invulnerability blink
 extern float gOverdriveTimer;
 extern float gArmourHitTimer;
@@ -97,11 +102,15 @@ extern int gContinues;
 extern int gShieldStock;
 extern int gPlayerArmour;
 extern int gPerfectBroken;
-extern int gShotTimer;
-extern int gShotCount;
-extern int gShotCycleLength;
-extern int gWeaponChoice[2];       // the weapon-choice words
-extern int gShieldInUse;
+extern int gMainShotCooldown;      // steps until the next main volley
+extern int gMainShotCount;         // volleys of the current burst
+extern int gMainShotBurst;         // volleys per burst, 8 at a new game
+extern int gFireHoldCount;         // steps fire has been held
+extern int gFireCountdown;         // steps the fire goes on after its release
+extern int gAutofireLatch;         // 1 from autofire's first step
+extern int gWeaponDelay;           // steps before the weapon slot fires
+extern int gShieldLatch;           // 1 until the shield input is released
+extern int gRankShieldCombo;       // Rank: the combo when the shield went up
 extern int gBankCounter;
 extern int gChainTimer;
 extern int gHoldFire;              // steps in which things fire no bullets

@@ -146,8 +146,8 @@ uint64_t hashPlayer (uint64_t hash)
         hash = hashFloat (hash, value);
     const int32_t words[] = { gPlayerState,   (int32_t) gScore, (int32_t) gBestScore, gExtendsGiven, gCombo,
                               gContinues,     gShieldStock,    gPlayerArmour,
-                              gPerfectBroken,  gShotTimer,       gShotCount,
-                              gShotCycleLength, gWeaponChoice[0], gWeaponChoice[1], gShieldInUse,
+                              gPerfectBroken,  gMainShotCooldown, gMainShotCount,
+                              gMainShotBurst, gFireHoldCount, gFireCountdown, gShieldLatch,
                               gBankCounter,   gChainTimer,     gHoldFire,        gGrazeGauge,
                               gGrazeGaugeMax, gGrazeCount,     gHitboxColourCycle,
                               gWeaponIndex,   gWeaponSetA,     gWeaponSetB };

@@ -24,7 +24,7 @@ namespace {
 constexpr int STARTING_LIVES = 3;
 constexpr int SINGLE_LEVEL_LIVES = 5;
 constexpr int STARTING_SHIELDS = 3;
-constexpr int SHOT_CYCLE_LENGTH = 8;
+constexpr int MAIN_SHOT_BURST = 8;
 
 const int EXPLOSION_EXTRA[] = { -10, -6, 0, 2, 4, 6 };   // by the Explosions option, 0 to 5
 
@@ -133,9 +133,9 @@ void resetForNewGame ()
     gExtendsGiven = 0;
     gCombo = 0;
     gGrazeGauge = 0;
-    gShotTimer = 0;
-    gShotCount = 0;
-    gShotCycleLength = SHOT_CYCLE_LENGTH;
+    gMainShotCooldown = 0;
+    gMainShotCount = 0;
+    gMainShotBurst = MAIN_SHOT_BURST;
     gShieldStock = STARTING_SHIELDS;
     gArmourHitTimer = 0;
     gPlayerArmour = PLAYER_FULL_ARMOUR;

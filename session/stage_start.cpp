@@ -195,10 +195,15 @@ void setStagePlayer ()
     gLevelState = 0;
     gPlayerBlink = 0;
     gPerfectBroken = 0;
-    gWeaponChoice[0] = gWeaponChoice[1] = 0;
+    // The whole fire state starts afresh, so no game carries the last one's into a recorded demo.
+    gFireHoldCount = gFireCountdown = gAutofireLatch = gWeaponDelay = 0;
     for (WeaponSlot &slot : gWeaponSlots)
+    {
         slot.cooldown = 0;
-    gShieldInUse = 0;
+        slot.swingDirection = 0;
+        slot.swingAngle = 0;
+    }
+    gShieldLatch = 0;
     gScrollSpeed = 0;
     gScrollTarget = 0;
     gScrollRate = 0;

@@ -268,7 +268,7 @@ TEST_F (SessionTest, theKeysOfPlayInEveryState)
           DEMO_RECORDING_NONE },
         { "ESC while paused closes a named recording", KEY_ESC, 1, 0, 0, 0, NAMED, 1, SCREEN_MAIN_MENU, false,
           DEMO_RECORDING_NAMED },
-        { "ESC at the continue prompt", KEY_ESC, 0, -1, 0, 0, NO_DEMO, 0, SCREEN_NONE, false,
+        { "ESC after the continue prompt ended the game", KEY_ESC, 0, -1, 0, 0, NO_DEMO, 1, SCREEN_NONE, false,
           DEMO_RECORDING_NONE },
         { "Y while paused abandons a playback", KEY_Y, 1, 0, 0, 0, PLAYBACK, 1, SCREEN_MAIN_MENU, false,
           DEMO_RECORDING_NONE },
@@ -280,7 +280,8 @@ TEST_F (SessionTest, theKeysOfPlayInEveryState)
         { "P resumes", KEY_P, 1, 0, 0, 0, NO_DEMO, 0, SCREEN_NONE, false, DEMO_RECORDING_NONE },
         { "P keeps a named recording", KEY_P, 0, 0, 0, 0, NAMED, 1, SCREEN_NONE, true, DEMO_RECORDING_NAMED },
         { "P ends the temp recording", KEY_P, 0, 0, 0, 0, TEMP, 1, SCREEN_NONE, false, DEMO_RECORDING_NONE },
-        { "P at the continue prompt", KEY_P, 0, -1, 0, 0, NO_DEMO, 0, SCREEN_NONE, false, DEMO_RECORDING_NONE },
+        { "P after the continue prompt ended the game", KEY_P, 0, -1, 0, 0, NO_DEMO, 1, SCREEN_NONE, false,
+          DEMO_RECORDING_NONE },
         { "R in a course run", KEY_R, 1, 0, 0, 0, NO_DEMO, 1, SCREEN_NONE, false, DEMO_RECORDING_NONE },
         { "R in a boss rush", KEY_R, 1, 0, 1, 1, NO_DEMO, 1, SCREEN_NONE, false, DEMO_RECORDING_NONE },
         { "R in a named recording", KEY_R, 1, 0, 1, 0, NAMED, 1, SCREEN_NONE, true, DEMO_RECORDING_NAMED },
@@ -359,6 +360,7 @@ TEST_F (SessionTest, closingTransitionsRecordZeroBytes)
 TEST_F (SessionTest, theControlByteHoldsTheFlagsInDemoBitOrder)
 {
     const std::string path = startRecording (DEMO_RECORDING_TEMP);
+    gGrazeGaugeMax = 720;   // an empty gauge: no overdrive forces fire and autofire on
     int *flags[] = { &gInputUp,   &gInputDown,   &gInputLeft,     &gInputRight,
                      &gInputFire, &gInputShield, &gInputAutofire, &gInputBoost };
     for (int bit = 0; bit < 8; bit++)
@@ -401,20 +403,22 @@ TEST_F (SessionTest, pausedStepsAreNoLogicSteps)
     EXPECT_EQ (bytesOf (path), std::string ("\x01\x02\x10", 3));
 }
 
-TEST_F (SessionTest, theContinuePromptsStepsRecordTheirBytesButHoldTheWorld)
+TEST_F (SessionTest, theContinuePromptsStepRecordsItsByteAndEndsTheGame)
 {
+    ScopedCurrentDir here (mDir.path ());
     const std::string path = startRecording (DEMO_RECORDING_NAMED);
     gTransition = TRANSITION_START;
+    gPaused = 1;
     gLevelState = LEVEL_STATE_CONTINUE;
     step (0x21);
-    step (0x22);
-    EXPECT_EQ (gFrameCounter, 2u);
-    EXPECT_EQ (gTransition, TRANSITION_START) << "the world update is skipped";
-    gLevelState = 0;
-    step (0x23);
+    EXPECT_EQ (gFrameCounter, 1u);
+    EXPECT_EQ (gPaused, 0);
+    EXPECT_EQ (gLevelState, -3) << "the game over, then the world's step counts it";
     EXPECT_EQ (gTransition, TRANSITION_START - 5);
+    step (0x22);
+    EXPECT_EQ (gLevelState, -4);
     closeDemoFile ();
-    EXPECT_EQ (bytesOf (path), std::string ("\x21\x22\x23", 3));
+    EXPECT_EQ (bytesOf (path), std::string ("\x21", 1)) << "the game over ends a named recording";
 }
 
 TEST_F (SessionTest, aStageEndHandsOverToTheTallyOnItsLastTransitionStep)

@@ -201,7 +201,7 @@ TEST_F (StageStartTest, aNewGameSetsTheShipsCirclesScoreAndShields)
     EXPECT_EQ (gScore, 0);
     EXPECT_EQ (gShieldStock, 3);
     EXPECT_EQ (gPlayerArmour, 16);
-    EXPECT_EQ (gShotCycleLength, 8);
+    EXPECT_EQ (gMainShotBurst, 8);
     const int order[] = { 3, 1, 2, 0, -1, -1 };
     EXPECT_TRUE (std::equal (order, order + 6, gPlayerCircles));
     struct Expected
