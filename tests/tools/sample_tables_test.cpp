@@ -120,7 +120,7 @@ protected:
 struct LevelScript
 {
     WordTable rows;
-    std::vector<int> triggers;
+    std::vector<int> triggers;   // by map row of the deck, from the bottom
 };
 
 LevelScript readLevel (char letter)
@@ -492,6 +492,27 @@ TEST_F (SampleTables, levelAGivesTheCombatEverythingItExercises)
     EXPECT_TRUE (patrol && homing) << "a patrol and a homing dive";
     EXPECT_TRUE (bossChains) << "the boss fires a chain";
     EXPECT_TRUE (bossEnds) << "the boss's death row ends the stage";
+
+    // The opening wave: the first spawn row comes into view within 10
+    // seconds (15 deck rows show at once, a row of 20 pixels every 20 steps at
+    // the opening scroll of 1.0) and one of its copies flies over the ship's
+    // start column (the ship's centre at x 200).
+    int mapRow = 0;
+    while (mapRow < (int) level.triggers.size () && level.rows.at (level.triggers[mapRow], 0) != SPAWN)
+        mapRow++;
+    ASSERT_LT (mapRow, (int) level.triggers.size ());
+    EXPECT_LT ((mapRow - 15) * 20, 600) << "map row " << mapRow;
+    int row = level.triggers[mapRow];
+    const Act &look = mActs[mTact.at (level.rows.at (row, 1), 0)];
+    bool overTheShip = false;
+    for (int copy = 0; copy <= level.rows.at (row, 10); copy++)
+    {
+        int x = level.rows.at (row, 2) + copy * level.rows.at (row, 18);
+        overTheShip |= x + look.boxX1 <= 200 && 200 <= x + look.boxX2;
+    }
+    EXPECT_TRUE (overTheShip) << "row " << row;
+    EXPECT_EQ (level.rows.at (1, 0), 2) << "the opening row sets the scroll";
+    EXPECT_EQ (level.rows.at (1, 1), 10) << "to 1.0";
 }
 
 }
