@@ -1023,6 +1023,7 @@ BITMAP *makeTallyPanel ()
 
 // "png/system/endlevel2.png": the strip the tally scrolls along its top and
 // bottom edges; chevrons of 14 pixels, so it repeats seamlessly every 280.
+// Opaque: the tally draws it over its last position without clearing.
 BITMAP *makeTallyStrip ()
 {
     BITMAP *picture = newPicture (280, 13);
@@ -1030,7 +1031,7 @@ BITMAP *makeTallyStrip ()
         for (int x = 0; x < 280; x++)
         {
             int phase = (x + std::abs (y - 6)) % 14;
-            int colour = phase < 5 ? shade (GOLD, 14 - std::abs (y - 6)) : phase < 7 ? DARK_FILL : 0;
+            int colour = phase < 5 ? shade (GOLD, 14 - std::abs (y - 6)) : phase < 7 ? DARK_FILL : shade (STEEL, 2);
             picture->line[y][x] = (unsigned char) colour;
         }
     hline (picture, 0, 0, 279, BORDER + 5);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "common/data_file.h"
@@ -349,9 +350,13 @@ TEST_F (SamplePictures, pointerTipLiesOnTheHotSpot)
 
 // The panel picture is drawn masked into a bitmap that is never cleared, so
 // a transparent pixel would keep what an earlier panel left there.
+// Side panels, and the tally's strip, are drawn over themselves frame after
+// frame without a clear: a transparent pixel would keep what was there.
 TEST_F (SamplePictures, sidePanelsLeaveNoPixelTransparent)
 {
-    for (const char *panel : SIDE_PANELS)
+    std::vector<const char *> opaque (std::begin (SIDE_PANELS), std::end (SIDE_PANELS));
+    opaque.push_back ("endlevel2.png");
+    for (const char *panel : opaque)
     {
         Picture picture = samplePicture (panel);
         ASSERT_TRUE (picture.read) << panel;
