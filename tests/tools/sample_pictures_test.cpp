@@ -9,8 +9,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "common/data_file.h"
