@@ -330,8 +330,96 @@ std::string beamRow (const MapSource &map, int row)
     return cells;
 }
 
+// Tile rows of level B's jungle list.
+enum JungleRow
+{
+    GRASS = 0,
+    GRASS_TALL = 1,
+    BUSH = 2,
+    FLOWERS = 3,
+    STONE = 4,
+    STONE_MOSS = 5,
+    BANK_LEFT = 6,
+    BANK_RIGHT = 7,
+    WATER = 8,
+    WATER_LIGHT = 9,
+    RIVER_ROCK = 10,
+    CANOPY = 11,
+    CANOPY_DENSE = 12,
+};
+
+// The jungle floor: grass, bushes and flowers on both sides of a gorge that
+// winds over the river below, with the slabs of a ruin now and then. The
+// gorge opens above the first screen.
+std::string jungleRow (const MapSource &map, int row)
+{
+    std::string cells (map.columns, cell (GRASS));
+    double wander = sin (row * 0.06 + map.seed) * 4.0 + sin (row * 0.15) * 1.2;
+    int centre = map.columns / 2 + (int) lround (wander);
+    int half = row < 18 ? -1 : (int) lround (2.0 + sin (row * 0.09 + map.seed));
+    bool ruin = (row / 24) % 2 == 1 && row % 24 > 8 && row % 24 < 19;
+    for (int x = 0; x < map.columns; x++)
+    {
+        unsigned h = hashOf (x, row, map.seed);
+        int d = x - centre;
+        char c;
+        if (half >= 0 && d >= -half && d <= half)
+            c = EMPTY_CELL;
+        else if (half >= 0 && d == -half - 1)
+            c = cell (BANK_LEFT);
+        else if (half >= 0 && d == half + 1)
+            c = cell (BANK_RIGHT);
+        else if (ruin && (x < 6 || x > map.columns - 7) && hashOf (x / 2, row / 3, map.seed) % 3 != 0)
+            c = cell (h % 3 == 0 ? STONE_MOSS : STONE);
+        else if (h % 6 == 0)
+            c = cell (BUSH);
+        else if (h % 17 == 1)
+            c = cell (FLOWERS);
+        else
+            c = cell (h % 3 == 0 ? GRASS_TALL : GRASS);
+        cells[x] = c;
+    }
+    return cells;
+}
+
+// The river far below the gorge: water in two shades, with rocks.
+std::string riverRow (const MapSource &map, int row)
+{
+    std::string cells (map.columns, cell (WATER));
+    for (int x = 0; x < map.columns; x++)
+    {
+        unsigned h = hashOf (x, row, map.seed);
+        if (h % 19 == 0)
+            cells[x] = cell (RIVER_ROCK);
+        else if ((x + row / 2) % 7 == 0)
+            cells[x] = cell (WATER_LIGHT);
+    }
+    return cells;
+}
+
+// Tree tops overhanging both edges, thicker now and then; the middle stays
+// open.
+std::string canopyRow (const MapSource &map, int row)
+{
+    std::string cells (map.columns, EMPTY_CELL);
+    int reach = 2 + (int) lround (2.0 + 2.0 * sin (row * 0.08 + map.seed));
+    for (int x = 0; x < map.columns; x++)
+    {
+        int edge = std::min (x, map.columns - 1 - x);
+        if (edge < reach)
+            cells[x] = cell (edge + 1 < reach && hashOf (x, row, map.seed) % 3 ? CANOPY_DENSE : CANOPY);
+    }
+    return cells;
+}
+
 std::string patternRow (const MapSource &map, int row)
 {
+    if (map.pattern == "jungle")
+        return jungleRow (map, row);
+    if (map.pattern == "river")
+        return riverRow (map, row);
+    if (map.pattern == "canopy")
+        return canopyRow (map, row);
     if (map.pattern == "deck")
         return deckRow (map, row);
     if (map.pattern == "far")
@@ -491,11 +579,14 @@ struct ShortStage
 };
 
 const ShortStage SHORT_STAGES[] = {
-    {'B', "Canopy Run", "tB_", 2},      {'C', "Ember Descent", "tC_", 3},  {'D', "Hollow Sky", "tD_", 4},
+    {'C', "Ember Descent", "tC_", 3},   {'D', "Hollow Sky", "tD_", 4},
     {'E', "Relay Station", "tE_", 5},   {'F', "Signal Lattice", "tF_", 6}, {'G', "Foundry Lights", "tG_", 7},
     {'H', "Reactor Heart", "tH_", 8},   {'I', "Spore Drift", "tI_", 9},    {'J', "Prism Garden", "tJ_", 10},
     {'K', "Last Relay", "tK_", 11},
 };
+
+// The deck lies below the ship, which flies over it without touching it.
+constexpr int SHORT_STAGE_DECK_DEPTH = -8;
 
 using Words = std::map<int, int>;
 
@@ -525,10 +616,16 @@ void writeShortStage (const ShortStage &stage, const fs::path &contentDir, const
     // brings a deck row (20 pixels) into view every 20 steps.
     ScriptRows rows;
     rows[1] = scriptRow (2, {{1, 10}, {2, 0}});
-    rows[10] = scriptRow (1, {{1, 70}, {2, 890}, {3, -16}, {6, 15}, {10, 3}, {19, -30}, {28, 100}});
-    rows[11] = scriptRow (1, {{1, 79}, {2, 902}, {3, -32}, {6, 8}, {9, 6}, {10, 1}, {19, -60}, {28, 202}});
-    rows[12] = scriptRow (1, {{1, 72}, {2, 700}, {3, -24}, {6, 22}, {10, 0}, {27, 930}, {28, 112}});
-    rows[13] = scriptRow (1, {{1, 73}, {2, 176}, {3, -32}, {6, 7}, {9, 40}, {20, 1}, {21, 777}, {22, 60}, {28, 122}});
+    // Spawn words: 20 the shot record, 21 the cycle pause (777: 64), 22 the
+    // first fire delay; the craft fire aimed bullets, the drones the volley of
+    // 327 to 329, the darts bursts, the gunship three-way bursts.
+    rows[10] = scriptRow (1, {{1, 70}, {2, 890}, {3, -16}, {6, 15}, {10, 3}, {19, -30}, {20, 1}, {21, 777}, {22, 20},
+                              {28, 100}});
+    rows[11] = scriptRow (1, {{1, 79}, {2, 902}, {3, -32}, {6, 8}, {9, 6}, {10, 1}, {19, -60}, {20, 327}, {21, 777},
+                              {22, 20}, {28, 202}});
+    rows[12] = scriptRow (1, {{1, 72}, {2, 700}, {3, -24}, {6, 22}, {10, 0}, {20, 3}, {21, 777}, {22, 15}, {27, 930},
+                              {28, 112}});
+    rows[13] = scriptRow (1, {{1, 73}, {2, 176}, {3, -32}, {6, 7}, {9, 40}, {20, 351}, {21, 777}, {22, 30}, {28, 122}});
     rows[14] = scriptRow (51, {{1, 6}, {2, 0}, {31, 888}});
     rows[15] = scriptRow (35, {{1, 9}, {2, 200}, {3, 90}, {4, 0}});
     rows[16] = scriptRow (17, {{1, 240}, {2, 17}});
@@ -538,6 +635,7 @@ void writeShortStage (const ShortStage &stage, const fs::path &contentDir, const
     MapSource deck;
     deck.pattern = "deck";
     deck.seed = stage.seed;
+    deck.depth = deck.depthFar = SHORT_STAGE_DECK_DEPTH;
     deck.rows = 170;
     deck.triggers = {{0, 1}, {20, 10}, {40, 11}, {60, 12}, {80, 13}, {100, 250}, {104, 14}, {110, 16}};
     writeStagingFile (levelDir / (name + "map0.dat"), mapText (deck));

@@ -1000,6 +1000,44 @@ BITMAP *makeChooserBackground ()
     drawCaption (picture, "ESC: BACK TO THE MENU", 224, GREY + 4);
     return picture;
 }
+
+// "png/system/endlevel.png": the tally's panel, drawn masked at (0, 32) above
+// the box where the tally prints its bonuses (from row 154 of the panel on).
+BITMAP *makeTallyPanel ()
+{
+    BITMAP *picture = newPicture (280, 150);
+    drawPlate (picture, 6, 4, 273, 141, STEEL);
+    rectfill (picture, 10, 8, 269, 137, DARK_FILL);
+    for (int y = 10; y < 136; y += 4)
+        hline (picture, 11, y, 268, shade (STEEL, 1));
+    int left, right;
+    drawTitle (picture, "SECTOR", 2, 16, GOLD, 15, 6, &left, &right);
+    drawRails (picture, 31, left, right);
+    drawTitle (picture, "CLEAR", 2, 58, FIRE, 15, 8);
+    drawCaption (picture, "STAGE BONUS", 104, shade (ICE, 14));
+    for (int x = 12; x < 268; x++)
+        for (int y = 120; y < 132; y++)
+            picture->line[y][x] = (unsigned char) ((((x + y) / 6) & 1) ? DARK_FILL : 7);
+    return picture;
+}
+
+// "png/system/endlevel2.png": the strip the tally scrolls along its top and
+// bottom edges; chevrons of 14 pixels, so it repeats seamlessly every 280.
+// Opaque: the tally draws it over its last position without clearing.
+BITMAP *makeTallyStrip ()
+{
+    BITMAP *picture = newPicture (280, 13);
+    for (int y = 0; y < 13; y++)
+        for (int x = 0; x < 280; x++)
+        {
+            int phase = (x + std::abs (y - 6)) % 14;
+            int colour = phase < 5 ? shade (GOLD, 14 - std::abs (y - 6)) : phase < 7 ? DARK_FILL : shade (STEEL, 2);
+            picture->line[y][x] = (unsigned char) colour;
+        }
+    hline (picture, 0, 0, 279, BORDER + 5);
+    hline (picture, 0, 12, 279, BORDER + 2);
+    return picture;
+}
 }
 
 int main (int argc, char **argv)
@@ -1036,5 +1074,7 @@ int main (int argc, char **argv)
     makeSidePanels ();
     savePicture (makeMainMenu (), "png/system/menu01.png");
     savePicture (makeChooserBackground (), "png/system/menu02bg.png");
+    savePicture (makeTallyPanel (), "png/system/endlevel.png");
+    savePicture (makeTallyStrip (), "png/system/endlevel2.png");
     return 0;
 }

@@ -96,6 +96,11 @@ int blend (Rgb a, Rgb b, double f)
                     (int) lround (a.b + (b.b - a.b) * f));
 }
 
+// Shading and plating, shared by the craft and the tiles (defined with the tiles).
+int shadeOf (Rgb c, double f);
+void drawPlate (BITMAP *picture, int x0, int y0, int x1, int y1, Rgb metal, unsigned salt);
+void drawRivet (BITMAP *picture, int x, int y, Rgb metal);
+
 void savePicture (BITMAP *picture, const char *name)
 {
     savePngFile (gStagingDir / "png" / "sprites" / name, picture, gPalette);
@@ -242,6 +247,33 @@ BITMAP *makeScoreTag ()
     return picture;
 }
 
+// A seed: a knobbly green pod with a glowing heart; it later bursts.
+BITMAP *makeSeedBullet ()
+{
+    BITMAP *picture = newPicture (12, 12);
+    const int colours[] = {nearest (30, 70, 10), nearest (90, 170, 30), nearest (180, 230, 70)};
+    drawOrb (picture, 5, 5, 5, colours, 3);
+    for (int k = 0; k < 6; k++)
+    {
+        double a = k * 1.0471976;
+        putpixel (picture, 5 + (int) lround (4 * cos (a)), 5 + (int) lround (4 * sin (a)), nearest (20, 40, 0));
+    }
+    circlefill (picture, 5, 5, 1, nearest (255, 240, 120));
+    return picture;
+}
+
+// A needle pointing down the screen (angle 0), rotated by its frames.
+BITMAP *makeNeedleBullet ()
+{
+    BITMAP *picture = newPicture (8, 12);
+    int body[] = {3, 0, 4, 0, 6, 5, 4, 11, 3, 11, 1, 5};
+    polygon (picture, 6, body, nearest (160, 30, 150));
+    int core[] = {3, 2, 4, 2, 5, 5, 4, 9, 3, 9, 2, 5};
+    polygon (picture, 6, core, nearest (250, 120, 240));
+    vline (picture, 3, 4, 8, nearest (255, 230, 255));
+    return picture;
+}
+
 // ---- Items ----
 
 BITMAP *makeCapsule (int size, const char *letter, int rim, int body, int shine)
@@ -302,6 +334,29 @@ BITMAP *makeShieldItem ()
     polygon (picture, 6, inner, nearest (40, 190, 170));
     textShadowed (picture, "S", 3, 3, 15, nearest (0, 50, 40));
     return picture;
+}
+
+// The stage capsule: a gold ring around a teal core with a star; the second
+// frame pulses brighter.
+BITMAP *drawStageCapsule (bool bright)
+{
+    BITMAP *picture = newPicture (16, 16);
+    circlefill (picture, 7, 7, 7, bright ? nearest (255, 230, 90) : nearest (200, 150, 20));
+    circlefill (picture, 7, 7, 5, bright ? nearest (80, 240, 220) : nearest (20, 150, 140));
+    int star[] = {7, 3, 8, 6, 11, 7, 8, 8, 7, 11, 6, 8, 3, 7, 6, 6};
+    polygon (picture, 8, star, bright ? 15 : nearest (230, 255, 240));
+    circle (picture, 7, 7, 7, nearest (120, 70, 0));
+    return picture;
+}
+
+BITMAP *makeStageCapsule ()
+{
+    return drawStageCapsule (false);
+}
+
+BITMAP *makeStageCapsuleGlint ()
+{
+    return drawStageCapsule (true);
 }
 
 // ---- Explosion frames ----
@@ -453,6 +508,105 @@ BITMAP *makeTurret ()
     return picture;
 }
 
+// The hornet: a striped wasp of a craft with swept wings, nose down.
+BITMAP *makeHornet ()
+{
+    BITMAP *picture = newPicture (16, 16);
+    int wings[] = {0, 2, 7, 7, 8, 7, 15, 2, 13, 9, 8, 10, 7, 10, 2, 9};
+    polygon (picture, 8, wings, nearest (120, 90, 20));
+    line (picture, 1, 3, 6, 7, nearest (230, 200, 80));
+    line (picture, 14, 3, 9, 7, nearest (230, 200, 80));
+    ellipsefill (picture, 7, 7, 2, 7, nearest (40, 30, 10));
+    ellipsefill (picture, 8, 7, 2, 7, nearest (40, 30, 10));
+    for (int y = 2; y < 12; y += 3)
+        hline (picture, 6, y, 9, nearest (250, 200, 30));
+    putpixel (picture, 7, 14, nearest (255, 60, 40));
+    putpixel (picture, 8, 14, nearest (255, 60, 40));
+    const int engines[] = {7};
+    drawEngines (picture, engines, 1, 0, true);
+    return picture;
+}
+
+// A burning wreck: a broken hull with torn plates and flames.
+BITMAP *makeWreck ()
+{
+    BITMAP *picture = newPicture (20, 20);
+    int hull[] = {3, 2, 12, 0, 18, 6, 17, 14, 10, 19, 2, 15, 0, 8};
+    polygon (picture, 7, hull, nearest (50, 50, 60));
+    int plate[] = {5, 4, 11, 3, 15, 7, 14, 12, 9, 16, 4, 13};
+    polygon (picture, 6, plate, nearest (100, 100, 115));
+    line (picture, 6, 5, 13, 13, nearest (25, 25, 30));
+    line (picture, 12, 4, 7, 14, nearest (25, 25, 30));
+    const int flames[] = {nearest (200, 40, 0), nearest (255, 140, 20), nearest (255, 240, 140)};
+    drawOrb (picture, 13, 10, 3, flames, 3);
+    drawOrb (picture, 6, 8, 2, flames, 3);
+    putpixel (picture, 16, 4, nearest (255, 200, 60));
+    return picture;
+}
+
+// The cargo pod: a banded container with a window onto the capsule inside.
+BITMAP *makePod ()
+{
+    BITMAP *picture = newPicture (24, 24);
+    Rgb shell = {150, 120, 70};
+    circlefill (picture, 11, 11, 11, shadeOf (shell, 0.35));
+    circlefill (picture, 11, 11, 10, shadeOf (shell, 0.8));
+    circlefill (picture, 10, 10, 7, shadeOf (shell, 1.1));
+    for (int y : {4, 18})
+    {
+        hline (picture, 3, y, 19, shadeOf (shell, 0.4));
+        hline (picture, 3, y + 1, 19, shadeOf (shell, 1.4));
+    }
+    circlefill (picture, 11, 11, 4, nearest (20, 40, 50));
+    circlefill (picture, 11, 11, 3, nearest (40, 200, 190));
+    putpixel (picture, 10, 10, 15);
+    for (int k = 0; k < 4; k++)
+        putpixel (picture, k % 2 ? 3 : 19, k / 2 ? 15 : 7, nearest (255, 60, 40));
+    return picture;
+}
+
+// The heavy gunship, nose down: a broad armoured hull with a gun pod on each
+// flank (their muzzles at (12, 36) and (52, 36)), a bridge and four engines.
+BITMAP *drawHeavy (bool lit)
+{
+    BITMAP *picture = newPicture (64, 40);
+    Rgb armour = {120, 100, 90}, dark = {44, 36, 34};
+    const int engines[] = {18, 26, 36, 44};
+    drawEngines (picture, engines, 4, 0, lit);
+    int hull[] = {6, 3, 57, 3, 63, 14, 56, 30, 40, 34, 32, 39, 23, 34, 7, 30, 0, 14};
+    polygon (picture, 9, hull, shadeOf (dark, 1.0));
+    int deck[] = {9, 5, 54, 5, 59, 14, 53, 27, 39, 31, 32, 35, 24, 31, 10, 27, 4, 14};
+    polygon (picture, 9, deck, shadeOf (armour, 0.8));
+    for (int x = 10; x < 54; x += 11)
+    {
+        drawPlate (picture, x, 8, x + 8, 16, armour, (unsigned) x);
+        drawRivet (picture, x + 2, 10, armour);
+    }
+    for (int x : {8, 48})
+    {
+        rectfill (picture, x, 18, x + 7, 30, shadeOf (dark, 1.3));
+        drawPlate (picture, x + 1, 19, x + 6, 27, armour, 80u + x);
+        rectfill (picture, x + 3, 28, x + 4, 37, shadeOf (armour, 1.3));
+    }
+    int bridge[] = {26, 18, 37, 18, 40, 25, 32, 31, 23, 25};
+    polygon (picture, 5, bridge, shadeOf (armour, 1.1));
+    hline (picture, 28, 21, 35, lit ? nearest (255, 200, 80) : nearest (120, 220, 255));
+    hline (picture, 29, 22, 34, nearest (60, 150, 220));
+    for (int x = 6; x < 60; x += 9)
+        putpixel (picture, x, 14, nearest (255, 40, 40));
+    return picture;
+}
+
+BITMAP *makeHeavy ()
+{
+    return drawHeavy (false);
+}
+
+BITMAP *makeHeavyLit ()
+{
+    return drawHeavy (true);
+}
+
 // A carrier seen from above, nose down, engines at the top: big enough to be
 // held only in run-length form.
 BITMAP *makeCarrier ()
@@ -528,6 +682,15 @@ const SpritePicture PICTURES[] = {
     {"spr_gunship.png", makeGunship},
     {"spr_turret.png", makeTurret},
     {"spr_carrier.png", makeCarrier},
+    {"spr_bullet_seed.png", makeSeedBullet},
+    {"spr_bullet_needle.png", makeNeedleBullet},
+    {"spr_item_stage.png", makeStageCapsule},
+    {"spr_item_stage_glint.png", makeStageCapsuleGlint},
+    {"spr_hornet.png", makeHornet},
+    {"spr_wreck.png", makeWreck},
+    {"spr_pod.png", makePod},
+    {"spr_heavy.png", makeHeavy},
+    {"spr_heavy_lit.png", makeHeavyLit},
 };
 
 // ---- Level pictures: tiles, level sprites, interlude and effect backdrops ----
@@ -539,9 +702,9 @@ struct TileTheme
     Rgb metal, accent;
 };
 
-// Level A's and those of the short stages B to K, each after its side panel.
+// Level A's and those of the short stages C to K, each after its side panel.
 const TileTheme TILE_THEMES[] = {
-    {"tA_", {96, 108, 132}, {80, 170, 255}},  {"tB_", {90, 110, 70}, {140, 230, 80}},
+    {"tA_", {96, 108, 132}, {80, 170, 255}},
     {"tC_", {120, 80, 70}, {255, 120, 40}},   {"tD_", {80, 70, 110}, {190, 120, 255}},
     {"tE_", {92, 116, 118}, {60, 230, 190}},  {"tF_", {100, 110, 100}, {90, 230, 90}},
     {"tG_", {100, 100, 130}, {200, 110, 255}}, {"tH_", {110, 90, 110}, {255, 120, 230}},
@@ -853,6 +1016,156 @@ const TilePicture TILE_PICTURES[] = {
     {"core2", [] (const TileTheme &) { return coreTile (1); }},
 };
 
+// ---- Level B's jungle tiles ----
+
+const Rgb LEAF = {70, 130, 40}, SOIL = {90, 70, 40}, MOSS_STONE = {120, 120, 100}, RIVER = {30, 90, 120};
+
+// Grass over soil: blades in three greens, seeded per tile.
+BITMAP *grassTile (unsigned salt, int blades)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    for (int y = 0; y < TILE; y++)
+        for (int x = 0; x < TILE; x++)
+        {
+            unsigned h = (unsigned) (x * 31 + y * 517 + salt * 7919) * 2654435761u;
+            putpixel (picture, x, y, shadeOf (LEAF, 0.55 + 0.1 * ((h >> 27) % 3)));
+        }
+    unsigned saved = gNoiseState;
+    gNoiseState = 77u + salt;
+    for (int k = 0; k < blades; k++)
+    {
+        int x = noiseBelow (TILE), y = noiseBelow (TILE - 3) + 3, length = 2 + noiseBelow (3);
+        line (picture, x, y, x + noiseBelow (3) - 1, y - length, shadeOf (LEAF, 1.0 + 0.1 * noiseBelow (4)));
+    }
+    gNoiseState = saved;
+    return picture;
+}
+
+BITMAP *bushTile ()
+{
+    BITMAP *picture = grassTile (3, 10);
+    circlefill (picture, 10, 11, 8, shadeOf (LEAF, 0.35));
+    circlefill (picture, 7, 9, 5, shadeOf (LEAF, 0.8));
+    circlefill (picture, 13, 10, 5, shadeOf (LEAF, 0.7));
+    circlefill (picture, 10, 6, 4, shadeOf (LEAF, 1.05));
+    putpixel (picture, 8, 5, shadeOf (LEAF, 1.5));
+    putpixel (picture, 12, 8, shadeOf (LEAF, 1.5));
+    return picture;
+}
+
+BITMAP *flowersTile ()
+{
+    BITMAP *picture = grassTile (4, 12);
+    const int petals[] = {nearest (250, 90, 160), nearest (255, 220, 60), nearest (240, 240, 255)};
+    const int spots[][2] = {{4, 5}, {14, 3}, {9, 12}, {16, 15}, {3, 16}};
+    for (int k = 0; k < 5; k++)
+    {
+        int x = spots[k][0], y = spots[k][1];
+        int colour = petals[k % 3];
+        putpixel (picture, x - 1, y, colour);
+        putpixel (picture, x + 1, y, colour);
+        putpixel (picture, x, y - 1, colour);
+        putpixel (picture, x, y + 1, colour);
+        putpixel (picture, x, y, nearest (255, 200, 40));
+    }
+    return picture;
+}
+
+// A slab of the ruin: cut stone with joints, or overgrown with moss.
+BITMAP *stoneTile (bool moss)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    drawPlate (picture, 0, 0, TILE - 1, 9, MOSS_STONE, 11);
+    drawPlate (picture, 0, 10, 9, TILE - 1, MOSS_STONE, 12);
+    drawPlate (picture, 10, 10, TILE - 1, TILE - 1, MOSS_STONE, 13);
+    line (picture, 3, 3, 7, 6, shadeOf (MOSS_STONE, 0.5));
+    if (moss)
+    {
+        circlefill (picture, 4, 14, 4, shadeOf (LEAF, 0.6));
+        circlefill (picture, 15, 3, 3, shadeOf (LEAF, 0.7));
+        circlefill (picture, 16, 16, 2, shadeOf (LEAF, 0.9));
+    }
+    return picture;
+}
+
+// The gorge's rim: grass to the edge, then roots and earth falling into shadow.
+BITMAP *bankTile (bool gorgeOnRight)
+{
+    BITMAP *picture = grassTile (6, 10);
+    for (int k = 0; k < 7; k++)
+    {
+        int x = gorgeOnRight ? TILE - 7 + k : 6 - k;
+        vline (picture, x, 0, TILE - 1, k == 0 ? shadeOf (LEAF, 1.3) : shadeOf (SOIL, 0.95 - k * 0.12));
+    }
+    for (int y = 3; y < TILE; y += 7)
+        line (picture, gorgeOnRight ? TILE - 6 : 5, y, gorgeOnRight ? TILE - 2 : 1, y + 3, shadeOf (SOIL, 1.3));
+    return picture;
+}
+
+// River water: ripples that move by half a wave between the two frames.
+BITMAP *waterTile (int phase)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    for (int y = 0; y < TILE; y++)
+        for (int x = 0; x < TILE; x++)
+        {
+            double wave = sin ((x + y * 0.5) * 0.63 + phase * 3.14159) * 0.5 + 0.5;
+            putpixel (picture, x, y, shadeOf (RIVER, 0.75 + 0.4 * wave * wave));
+        }
+    for (int x = 2; x < TILE; x += 7)
+        hline (picture, x, (x * 3 + phase * 5) % TILE, x + 2, shadeOf (RIVER, 1.9));
+    return picture;
+}
+
+BITMAP *riverRockTile ()
+{
+    BITMAP *picture = waterTile (0);
+    ellipsefill (picture, 10, 11, 7, 5, shadeOf (MOSS_STONE, 0.45));
+    ellipsefill (picture, 9, 9, 5, 4, shadeOf (MOSS_STONE, 0.9));
+    ellipsefill (picture, 8, 8, 2, 1, shadeOf (MOSS_STONE, 1.3));
+    arc (picture, 10, 12, itofix (10), itofix (118), 8, shadeOf (RIVER, 2.0));
+    return picture;
+}
+
+// Tree tops, drawn translucent: clusters of leaves, denser in the second.
+BITMAP *canopyTile (bool dense)
+{
+    BITMAP *picture = newPicture (TILE, TILE);
+    unsigned saved = gNoiseState;
+    gNoiseState = dense ? 515u : 313u;
+    int clusters = dense ? 9 : 5;
+    for (int k = 0; k < clusters; k++)
+    {
+        int x = noiseBelow (TILE), y = noiseBelow (TILE), r = 3 + noiseBelow (4);
+        circlefill (picture, x, y, r, shadeOf (LEAF, 0.5 + 0.1 * noiseBelow (4)));
+        circlefill (picture, x - 1, y - 1, r / 2, shadeOf (LEAF, 1.1));
+    }
+    gNoiseState = saved;
+    return picture;
+}
+
+struct JungleTile
+{
+    const char *name;
+    BITMAP *(*draw) ();
+};
+
+const JungleTile JUNGLE_TILES[] = {
+    {"tB_grass1.png", [] { return grassTile (1, 14); }},
+    {"tB_grass2.png", [] { return grassTile (2, 26); }},
+    {"tB_bush.png", bushTile},
+    {"tB_flowers.png", flowersTile},
+    {"tB_stone.png", [] { return stoneTile (false); }},
+    {"tB_stone_moss.png", [] { return stoneTile (true); }},
+    {"tB_bank_l.png", [] { return bankTile (true); }},
+    {"tB_bank_r.png", [] { return bankTile (false); }},
+    {"tB_water1.png", [] { return waterTile (0); }},
+    {"tB_water2.png", [] { return waterTile (1); }},
+    {"tB_rock.png", riverRockTile},
+    {"tB_canopy1.png", [] { return canopyTile (false); }},
+    {"tB_canopy2.png", [] { return canopyTile (true); }},
+};
+
 // The warden, level A's boss, nose down: an armoured wedge with gun pods on
 // its flanks, a reactor eye in the middle and engines at the top.
 BITMAP *drawWarden (bool lit)
@@ -975,6 +1288,8 @@ void makeLevelPictures ()
     for (const TileTheme &theme : TILE_THEMES)
         for (const TilePicture &tile : TILE_PICTURES)
             saveLevelPicture (tile.draw (theme), "tile", std::string (theme.prefix) + tile.stem + ".png");
+    for (const JungleTile &tile : JUNGLE_TILES)
+        saveLevelPicture (tile.draw (), "tile", tile.name);
     saveLevelPicture (drawWarden (false), "sprites", "spr_a_warden.png");
     saveLevelPicture (drawWarden (true), "sprites", "spr_a_warden_lit.png");
     saveLevelPicture (drawDrone (), "sprites", "spr_e_drone.png");

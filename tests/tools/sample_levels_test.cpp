@@ -149,7 +149,7 @@ struct Level
 
 const Level LEVELS[] = {
     {'A', 0, {"levelAmap0.dat", "levelAmap1.dat", "levelAmap2.dat", "levelAmap1-1.dat"}},
-    {'B', 1, {"levelBmap0.dat", "levelBmap1.dat"}},
+    {'B', 1, {"levelBmap0.dat", "levelBmap1.dat", "levelBmap2.dat"}},
     {'C', 2, {"levelCmap0.dat", "levelCmap1.dat"}},
     {'D', 3, {"levelDmap0.dat", "levelDmap1.dat"}},
     {'E', 4, {"levelEmap0.dat", "levelEmap1.dat"}},
@@ -573,7 +573,7 @@ TEST_F (SampleArchive, theGameLoadsTheLevelSpriteListsAndTileLists)
         buildStartupColourMaps ();
         releaseSpriteSlots (0);
         loadSpriteList ("sprite.dat", 0);
-        for (const char *level : {"levelA", "levelE", "levelK"})
+        for (const char *level : {"levelA", "levelB", "levelE", "levelK"})
         {
             releaseSpriteSlots (gGlobalSpriteCount);
             loadSpriteList ((std::string (level) + "spr.dat").c_str (), gGlobalSpriteCount);
@@ -595,8 +595,9 @@ TEST_F (SampleArchive, theGameLoadsTheLevelSpriteListsAndTileLists)
     });
     ASSERT_EQ (result.exitStatus, 0) << result.errors;
     // Level A: the warden and its lit frame have flash copies (type 21), the
-    // negative hit frame not; the short stages' drone and its hit frame: one copy.
-    EXPECT_EQ (result.output, "levelA 2 27 6\nlevelE 1 27 6\nlevelK 1 27 6\nset 1 1 10\n");
+    // negative hit frame not; the drone (levels B and on) and its hit frame:
+    // one copy. Level B's jungle list has 13 rows, its water two frames.
+    EXPECT_EQ (result.output, "levelA 2 27 6\nlevelB 1 13 0\nlevelE 1 27 6\nlevelK 1 27 6\nset 1 1 10\n");
 }
 
 }

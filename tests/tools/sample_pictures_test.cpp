@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,8 @@ const Size PICTURES[] = {
     {"gameover.png", 160, 32},   {"comp.png", 270, 24},       {"pause.png", 280, 48},
     {"pshipicon.png", 9, 9},     {"rsicon.png", 9, 9},        {"continue.png", 160, 32},
     {"warning.png", 270, 24},    {"button01.png", 28, 12},    {"qivvert.png", 60, 300},
-    {"timeout.png", 270, 24},    {"sd.png", 270, 24},
+    {"timeout.png", 270, 24},    {"sd.png", 270, 24},         {"endlevel.png", 280, 150},
+    {"endlevel2.png", 280, 13},
 };
 
 const char *const SIDE_PANELS[] = {
@@ -192,6 +194,13 @@ TEST_F (SamplePictures, everyPictureIsAnEightBitPalettePictureOfItsSize)
     }
     for (const char *banner : {"begin.png", "comp.png", "warning.png", "timeout.png", "sd.png"})
         EXPECT_LE (samplePicture (banner).width, 275) << banner;
+    // The tally's panel at (0, 32) ends above its bonus box at row 186; its
+    // strip, drawn at s and s - 280, fills the 280 columns between row 1 and
+    // the line at row 15, and between row 287 and the bottom.
+    EXPECT_LE (32 + samplePicture ("endlevel.png").height, 186);
+    EXPECT_GE (samplePicture ("endlevel2.png").width, 280);
+    EXPECT_LE (1 + samplePicture ("endlevel2.png").height, 15);
+    EXPECT_LE (287 + samplePicture ("endlevel2.png").height, 300);
 }
 
 TEST_F (SamplePictures, everyPictureCarriesTheWholeGamePalette)
@@ -341,9 +350,13 @@ TEST_F (SamplePictures, pointerTipLiesOnTheHotSpot)
 
 // The panel picture is drawn masked into a bitmap that is never cleared, so
 // a transparent pixel would keep what an earlier panel left there.
+// Side panels, and the tally's strip, are drawn over themselves frame after
+// frame without a clear: a transparent pixel would keep what was there.
 TEST_F (SamplePictures, sidePanelsLeaveNoPixelTransparent)
 {
-    for (const char *panel : SIDE_PANELS)
+    std::vector<const char *> opaque (std::begin (SIDE_PANELS), std::end (SIDE_PANELS));
+    opaque.push_back ("endlevel2.png");
+    for (const char *panel : opaque)
     {
         Picture picture = samplePicture (panel);
         ASSERT_TRUE (picture.read) << panel;
