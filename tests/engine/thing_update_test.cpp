@@ -466,7 +466,8 @@ TEST_F (ThingTimers, aLifetimeThatRunsOutEndsTheTickBeforeTheOtherTimers)
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.hitFlash, 0);
     EXPECT_EQ (thing.act, 20);
-    const std::vector<std::string> expected = { "cancel 2" };
+    EXPECT_EQ (thing.hitPoints, -999.0f);
+    const std::vector<std::string> expected = {};
     EXPECT_EQ (engineEvents (), expected);
 }
 
@@ -511,7 +512,7 @@ TEST_F (ThingTimers, aLifetimeEndsADyingThingByDestroyingIt)
     updateThingTimers (3);
     EXPECT_EQ (alive.state, 1);   // killed into its death act
     EXPECT_EQ (alive.act, 2);
-    const std::vector<std::string> killed = { "cancel 3", "explosion 3 6" };
+    const std::vector<std::string> killed = { "explosion 3 6" };
     EXPECT_EQ (engineEvents (), killed);
 }
 
@@ -896,7 +897,8 @@ TEST_F (ThingWalk, aThingItsTimersFreeNeitherMovesNorFollowsItsLink)
     updateThings ();
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.x, 0.0f);
-    const std::vector<std::string> expected = { "cancel 4" };
+    EXPECT_EQ (thing.hitPoints, -999.0f);
+    const std::vector<std::string> expected = {};
     EXPECT_EQ (engineEvents (), expected);
 }
 
@@ -918,8 +920,11 @@ TEST_F (ThingWalk, aDyingThingStillMovesAndFollowsItsLink)
 TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
 {
     gCheckThingTerrainObserver = logTerrain;
-    gCollideThingWithPlayerObserver = logCollidePlayer;
-    gCollideShotObserver = logCollideShot;
+    // The collisions show by what they do: with the ship away an item's
+    // proximity move stops (its angle 0), and a shot spends a hit point on a target.
+    const int playerState = gPlayerState, itemType = gItemTypes[0], reflectedType = gPlayerShotType;
+    gPlayerState = PLAYER_DESTROYED, gItemTypes[0] = 1, gPlayerShotType = 99;
+    gTdefs[2].hittable = 1;
     struct Case
     {
         int parity;
@@ -954,13 +959,21 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
         Thing &thing = placeThing (2);
         thing.state = c.state;
         thing.hitPoints = c.hitPoints;
+        thing.proximityMove = 9, thing.angle = 5.0f;
+        placeThing (3, 2);
         engineEvents ().clear ();
         updateThings ();
+        std::erase (engineEvents (), std::string ("terrain 3"));   // the target's own
+        if (thing.angle == 0.0f)
+            noteEvent ("player", { 2 });
+        if (thing.hitPoints != c.hitPoints)
+            noteEvent ("shot", { 2 });
         EXPECT_EQ (engineEvents (), c.events) << "parity " << c.parity << " bullet " << c.enemyBullet << " cull "
                                             << c.strictCull << " class " << c.collisionClass << " state "
                                             << c.state << " hp " << c.hitPoints;
         thing.state = -1;
     }
+    gPlayerState = playerState, gItemTypes[0] = itemType, gPlayerShotType = reflectedType;
 }
 
 // ---- A scenario from the sample tables ----
@@ -1084,7 +1097,7 @@ TEST_F (SampleMine, theMineGoesOffWithItsExplosion)
 {
     runMine ();
     // Its death explosion and shrapnel at its centre.
-    const std::vector<std::string> expected = { "cancel 1", "explosion 1 2", "shrapnel 120 111 0 2 1" };
+    const std::vector<std::string> expected = { "explosion 1 2", "shrapnel 120 111 0 2 1" };
     EXPECT_EQ (engineEvents (), expected);
 }
 

@@ -90,9 +90,6 @@ inline void logFireShot (int slot, int shot) { noteEvent ("fire", { slot, shot }
 inline void logStartMove (int slot, int move) { noteEvent ("move", { slot, move }); }
 inline void logLink (int slot) { noteEvent ("link", { slot }); }
 inline void logTerrain (int slot) { noteEvent ("terrain", { slot }); }
-inline void logCollidePlayer (int slot) { noteEvent ("player", { slot }); }
-inline void logCollideShot (int slot) { noteEvent ("shot", { slot }); }
-inline void logCancelKill (int slot) { noteEvent ("cancel", { slot }); }
 
 inline void logShrapnel (int x, int y, int z, int record, int slot)
 {
@@ -128,11 +125,8 @@ inline void installObservers ()
     gStartMoveObserver = logStartMove;
     gUpdateThingLinkObserver = nullptr;
     gCheckThingTerrainObserver = nullptr;
-    gCollideThingWithPlayerObserver = nullptr;
-    gCollideShotObserver = nullptr;
     gSpawnShrapnelObserver = logShrapnel;
     gAttachCirclesObserver = logCircles;
-    gApplyCancelModeKillObserver = logCancelKill;
 }
 
 inline void removeObservers ()
@@ -141,11 +135,8 @@ inline void removeObservers ()
     gStartMoveObserver = nullptr;
     gUpdateThingLinkObserver = nullptr;
     gCheckThingTerrainObserver = nullptr;
-    gCollideThingWithPlayerObserver = nullptr;
-    gCollideShotObserver = nullptr;
     gSpawnShrapnelObserver = nullptr;
     gAttachCirclesObserver = nullptr;
-    gApplyCancelModeKillObserver = nullptr;
 }
 
 // An act that holds (length 666) and shows its own number as the frame.
