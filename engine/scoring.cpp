@@ -103,8 +103,8 @@ int doomShieldBase ()
     }
 }
 
-// One shield at most per event. The threshold stays a double: at 1400 x 3 x
-// 0.34 it lies a hair above 1428, so a combo of exactly 1428 gives none.
+// One shield at most per event. The threshold stays a double: 1600 x 3 x
+// 0.34 lies a hair above 1632, so there a combo of exactly 1632 gives none.
 void grantDoomShield ()
 {
     double threshold = doomShieldBase () * gSkill * DOOM_SHIELD_SHARE;

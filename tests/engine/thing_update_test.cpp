@@ -923,7 +923,9 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
     // The collisions show by what they do: with the ship away an item's
     // proximity move stops (its angle 0), and a shot spends a hit point on a target.
     const int playerState = gPlayerState, itemType = gItemTypes[0], reflectedType = gPlayerShotType;
-    gPlayerState = PLAYER_DESTROYED, gItemTypes[0] = 1, gPlayerShotType = 99;
+    gPlayerState = PLAYER_DESTROYED;
+    gItemTypes[0] = 1;
+    gPlayerShotType = 99;
     gTdefs[2].hittable = 1;
     struct Case
     {
@@ -959,7 +961,8 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
         Thing &thing = placeThing (2);
         thing.state = c.state;
         thing.hitPoints = c.hitPoints;
-        thing.proximityMove = 9, thing.angle = 5.0f;
+        thing.proximityMove = 9;
+        thing.angle = 5.0f;
         placeThing (3, 2);
         engineEvents ().clear ();
         updateThings ();
@@ -973,7 +976,9 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
                                             << c.state << " hp " << c.hitPoints;
         thing.state = -1;
     }
-    gPlayerState = playerState, gItemTypes[0] = itemType, gPlayerShotType = reflectedType;
+    gPlayerState = playerState;
+    gItemTypes[0] = itemType;
+    gPlayerShotType = reflectedType;
 }
 
 // ---- A scenario from the sample tables ----
