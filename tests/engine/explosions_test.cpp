@@ -772,12 +772,13 @@ TEST_F (Explosions, explosionsSpawnedByDeathsInsideExplosionsStopAtTheBound)
     act.command = 777;
     gTacts[DEBRIS].spawnAct = 40;
     gTacts[DEBRIS].deathExplosion = 1;
+    gTacts[DEBRIS].deathShrapnel = 1;   // each death shows by its shrapnel
     debris (1);
     makeSource ();
     triggerExplosion (SOURCE, 1);
     int kills = 0;
     for (const std::string &event : engineEvents ())
-        kills += event.rfind ("cancel ", 0) == 0;
+        kills += event.rfind ("shrapnel ", 0) == 0;
     EXPECT_EQ (kills, MAX_ENGINE_NESTING);
     EXPECT_EQ (gEngineNesting, 0);
     EXPECT_EQ (thingsInUse (), std::vector<int> ({ SOURCE }));

@@ -1028,9 +1028,9 @@ TEST_F (Moves, terrainCommandsAndTheEndingCommands)
         std::vector<std::string> events;
     };
     const Case cases[] = {
-        { 994, 0.5f, 0, -1, { "cancel 2" } }, { 994, -0.99f, 3, -1, { "cancel 2" } }, { 994, 1.0f, 0, 0, {} },
+        { 994, 0.5f, 0, -1, { "killed 2" } }, { 994, -0.99f, 3, -1, { "killed 2" } }, { 994, 1.0f, 0, 0, {} },
         { 994, -1.0f, 0, 0, {} },             { 994, 0.0f, 1, 1, {} },
-        { 998, 40.0f, 0, -1, { "cancel 2" } }, { 998, 0.0f, 1, -1, { "explosion 2 5" } },
+        { 998, 40.0f, 0, -1, { "killed 2" } }, { 998, 0.0f, 1, -1, { "explosion 2 5" } },
         { 992, 0.0f, 0, -1, { "explosion 2 5" } }, { 992, 0.0f, 1, -1, { "explosion 2 5" } },
     };
     for (const Case &c : cases)
@@ -1041,7 +1041,10 @@ TEST_F (Moves, terrainCommandsAndTheEndingCommands)
         keepingMove (6).groupCommand = c.command;
         startMove (SLOT, 6);
         EXPECT_EQ (target.state, c.expectedState) << c.command << " z " << c.z << " state " << c.state;
-        EXPECT_EQ (engineEvents (), c.events) << c.command << " z " << c.z << " state " << c.state;
+        std::vector<std::string> events = engineEvents ();
+        if (target.hitPoints == -999.0f)   // the mark of a kill
+            events.insert (events.begin (), "killed 2");
+        EXPECT_EQ (events, c.events) << c.command << " z " << c.z << " state " << c.state;
         EXPECT_EQ (gThingBusy[SLOT], 0);
     }
     // A free slot: 998 and 992 leave it alone.
@@ -1079,9 +1082,10 @@ TEST_F (Moves, aMoveThatEndsItsOwnThingHasItKilledOnceTheMoveReturns)
         gOnAttachCircles = [&] (int slot, int) { stateSeen = gThings[slot].state; };
         outer.circle = 2;   // runs after the act: the kill is still held
         startMove (SLOT, 5);
-        const std::vector<std::string> expected = { "circles 2 2", "sound 9 81", "cancel 2", "explosion 2 3" };
+        const std::vector<std::string> expected = { "circles 2 2", "sound 9 81", "explosion 2 3" };
         EXPECT_EQ (engineEvents (), expected);
         EXPECT_EQ (stateSeen, 0);
+        EXPECT_EQ (thing.hitPoints, -999.0f);
         EXPECT_EQ (thing.state, 1);
         EXPECT_EQ (thing.act, 30);
         EXPECT_EQ (gThingBusy[SLOT], 0);

@@ -317,7 +317,7 @@ TEST_F (Terrain, aThingWornDownDiesAndItsWreckFallsWithTheGround)
         checkThingTerrain (SLOT);
         EXPECT_EQ (thing.state, STATE_DYING);
         EXPECT_EQ (thing.dy, c.dy) << c.rotatedVelocity << " " << c.scrollDrift;
-        EXPECT_EQ (eventsNamed ("cancel").size (), 1u);
+        EXPECT_EQ (thing.hitPoints, -999.0f);   // killed
     }
     // Without a death act the slot is free and nothing more is written.
     gTacts[1].deathAct = 0;

@@ -368,8 +368,8 @@ TEST_F (ThingActs, command777EndsTheThingByItsState)
         std::vector<std::string> events;
     };
     const Case cases[] = { { 1, { "explosion 2 4" } },
-                           { 0, { "cancel 2", "explosion 2 6" } },
-                           { 3, { "cancel 2", "explosion 2 6" } },
+                           { 0, { "explosion 2 6" } },
+                           { 3, { "explosion 2 6" } },
                            { -1, {} } };
     for (const Case &c : cases)
     {
@@ -393,7 +393,7 @@ TEST_F (ThingActs, aDeathActEndingInCommand777EndsTheThingOnceTheKillIsDone)
     death.length = 5;
     death.nextAct = 0;
     commandAct (12, ACT_END);
-    const std::vector<std::string> expected = { "cancel 2", "explosion 2 6", "explosion 2 4" };
+    const std::vector<std::string> expected = { "explosion 2 6", "explosion 2 4" };
     for (bool byAct : { true, false })
     {
         Thing &thing = placeThing (2);

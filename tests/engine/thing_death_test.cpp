@@ -61,7 +61,7 @@ TEST_F (ThingDeath, killRunsEveryDeathEffectInItsOrderAndFreesASlotWithoutDeathA
 
     // pan = int ((100.75 + 8 - 60) x 0.25 + 128) = 140; the centre truncates toward zero
     std::vector<std::string> expected = {
-        "cancel 5", "sound 3 128", "sound 17 140", "circles 5 3", "explosion 5 2", "explosion 5 4",
+        "sound 3 128", "sound 17 140", "circles 5 3", "explosion 5 2", "explosion 5 4",
         "shrapnel 108 62 -3 6 5",
     };
     EXPECT_EQ (engineEvents (), expected);
@@ -116,7 +116,7 @@ TEST_F (ThingDeath, killWithADeathActStartsTheDyingStateThenTheDeathMove)
         EXPECT_EQ (thing.shadowLayer, c.expectedShadow);
         EXPECT_EQ (thing.act, 30);
         EXPECT_EQ (thing.frame, 40);
-        std::vector<std::string> expected = {"cancel 5", "explosion 5 2", "sound 7 128"};
+        std::vector<std::string> expected = {"explosion 5 2", "sound 7 128"};
         EXPECT_EQ (engineEvents (), expected);
     }
 }
@@ -142,8 +142,8 @@ TEST_F (ThingDeath, thePanFollowsTheThingsCentreAndIsClampedToTheSampleRange)
         thing.x = c.x;
         thing.halfWidth = 8;
         killThing (5);
-        ASSERT_EQ (engineEvents ().size (), 2u);
-        EXPECT_EQ (engineEvents ()[1], "sound 17 " + std::to_string (c.expectedPan));
+        ASSERT_EQ (engineEvents ().size (), 1u);
+        EXPECT_EQ (engineEvents ()[0], "sound 17 " + std::to_string (c.expectedPan));
     }
 }
 
@@ -167,7 +167,8 @@ TEST_F (ThingDeath, deathSoundsOutsideTheSampleSlotsAreNotPlayedAndNothingIsWrit
         killThing (5);
 
         EXPECT_EQ (child.state, -1);   // killed as a child, its death sound silenced by number
-        std::vector<std::string> expected = {"cancel 5", "cancel 6"};
+        EXPECT_EQ (child.hitPoints, -999.0f);
+        std::vector<std::string> expected = {};
         EXPECT_EQ (engineEvents (), expected);
         for (int slot = 0; slot < MAX_SAMPLES; slot++)
             ASSERT_EQ (gSoundCooldowns[slot], 0) << slot;
@@ -268,7 +269,7 @@ TEST_F (ThingDeath, destroyOfAFreeSlotAndKillIfAliveOfADyingOrFreeThingDoNothing
         Thing &thing = placeThing (7, ENEMY);
         thing.state = state;
         killThingIfAlive (7);
-        std::vector<std::string> expected = {"cancel 7", "explosion 7 2"};
+        std::vector<std::string> expected = {"explosion 7 2"};
         EXPECT_EQ (engineEvents (), expected);
         EXPECT_EQ (thing.state, -1);
     }
@@ -423,7 +424,8 @@ TEST_F (ThingDeath, deathRowsOutsideTheScriptAreNotRun)
         engineEvents ().clear ();
         placeThing (5, ENEMY).deathEvent = row;
         killThing (5);
-        std::vector<std::string> expected = {"cancel 5"};
+        EXPECT_EQ (gThings[5].hitPoints, -999.0f);
+        std::vector<std::string> expected = {};
         EXPECT_EQ (engineEvents (), expected);
     }
 }
@@ -465,7 +467,7 @@ TEST_F (ThingDeath, aDeathRowThatSpawnsNeverGetsTheDyingThingsSlot)
     EXPECT_EQ (gThings[spawned].state, 0);
     EXPECT_EQ (gThings[spawned].hitPoints, 5.0f);
     EXPECT_EQ (gThings[spawned].act, 40);
-    std::vector<std::string> expected = {"cancel 1", "explosion 1 2"};
+    std::vector<std::string> expected = {"explosion 1 2"};
     EXPECT_EQ (engineEvents (), expected);
 }
 
@@ -491,7 +493,7 @@ TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
 
     killThing (5);
 
-    std::vector<std::string> expected = {"cancel 5", "sound 3 128", "explosion 5 2"};
+    std::vector<std::string> expected = {"sound 3 128", "explosion 5 2"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[5].state, -1);
 
@@ -506,7 +508,7 @@ TEST_F (ThingDeath, aRowThatKillsOrDestroysTheDyingThingDoesNotReenterIt)
 
     killThing (5);
 
-    expected = {"cancel 5", "sound 3 128", "explosion 5 2"};
+    expected = {"sound 3 128", "explosion 5 2"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[5].state, 1);
     EXPECT_EQ (gThings[5].act, 30);
@@ -613,8 +615,8 @@ TEST_F (ParentAndChild, killingTheChildKillsTheParentWhichDoesNotKillTheChildAga
     killThing (11);
 
     std::vector<std::string> expected = {
-        "cancel 11", "sound 18 128", "explosion 11 3",
-        "cancel 10", "sound 17 128", "explosion 10 2",
+        "sound 18 128", "explosion 11 3",
+        "sound 17 128", "explosion 10 2",
     };
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[10].state, -1);
@@ -632,7 +634,7 @@ TEST_F (ParentAndChild, killingTheParentKillsTheChildWhichDoesNotKillTheParentAg
 
     // The child's sound is silenced before its kill; the parent's was heard.
     std::vector<std::string> expected = {
-        "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
+        "sound 17 128", "explosion 10 2", "explosion 11 3",
     };
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gSoundCooldowns[18], 1);
@@ -657,8 +659,6 @@ TEST_F (ParentAndChild, mutualKillsWithDeathActsEndWithEachEffectOnce)
 
         EXPECT_EQ (countEvents ("explosion 10 2"), 1);
         EXPECT_EQ (countEvents ("explosion 11 3"), 1);
-        EXPECT_EQ (countEvents ("cancel 10"), 1);
-        EXPECT_EQ (countEvents ("cancel 11"), 1);
         EXPECT_LE (countEvents ("explosion 11 6"), 1);
         EXPECT_EQ (countEvents ("explosion 10 5"), 0);
         EXPECT_EQ (gThings[10].state, 1);
@@ -677,7 +677,7 @@ TEST_F (ParentAndChild, aChildOfLinkRoleZeroIsKilledThenDestroyedSilently)
     killThing (10);
 
     std::vector<std::string> expected = {
-        "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3", "explosion 11 6",
+        "sound 17 128", "explosion 10 2", "explosion 11 3", "explosion 11 6",
     };
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[10].state, 1);
@@ -730,10 +730,10 @@ TEST_F (ParentAndChild, theChildrenThatGoDependOnLinkModeStateAndRole)
         EXPECT_EQ (gThings[c.slot].parent, c.expectedParent);
     }
     std::vector<std::string> expected = {
-        "cancel 10", "sound 17 128", "explosion 10 2",
-        "cancel 11", "explosion 11 3",
+        "sound 17 128", "explosion 10 2",
+        "explosion 11 3",
         "explosion 15 7",
-        "cancel 17", "explosion 17 4", "explosion 17 7",
+        "explosion 17 4", "explosion 17 7",
     };
     EXPECT_EQ (engineEvents (), expected);
 }
@@ -769,7 +769,7 @@ TEST_F (ParentAndChild, theParentDiesWithTheChildOnlyWhenItsBirthLinkSaysSo)
     clearSoundCooldowns ();
     placeThing (11, CHILD).parent = 5000;
     killThing (11);
-    std::vector<std::string> expected = {"cancel 11", "sound 18 128", "explosion 11 3"};
+    std::vector<std::string> expected = {"sound 18 128", "explosion 11 3"};
     EXPECT_EQ (engineEvents (), expected);
 }
 
@@ -833,11 +833,11 @@ TEST_F (HeldEnding, aKillOrDestroyByTheShootersOwnShotIsCarriedOutOnceTheShotRet
         std::vector<std::string> expectedEvents;
     };
     const Case cases[] = {
-        {"k", 0, -1, {"fire 2 8", "cancel 2", "explosion 2 2"}},
-        {"k", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "sound 7 128"}},
-        {"kk", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "sound 7 128"}},
-        {"kd", 30, -1, {"fire 2 8", "cancel 2", "explosion 2 2", "sound 7 128", "explosion 2 5"}},
-        {"kd", 0, -1, {"fire 2 8", "cancel 2", "explosion 2 2"}},
+        {"k", 0, -1, {"fire 2 8", "explosion 2 2"}},
+        {"k", 30, 1, {"fire 2 8", "explosion 2 2", "sound 7 128"}},
+        {"kk", 30, 1, {"fire 2 8", "explosion 2 2", "sound 7 128"}},
+        {"kd", 30, -1, {"fire 2 8", "explosion 2 2", "sound 7 128", "explosion 2 5"}},
+        {"kd", 0, -1, {"fire 2 8", "explosion 2 2"}},
         {"dk", 30, -1, {"fire 2 8", "explosion 2 5"}},
         {"dd", 30, -1, {"fire 2 8", "explosion 2 5"}},
         // freed by its own act meanwhile: nothing is left to kill
@@ -877,8 +877,9 @@ TEST_F (HeldEnding, aShotThatKillsAnotherThingKillsItAtOnce)
     updateThingTimers (2);
 
     EXPECT_EQ (gOtherStateWhileFiring, -1);
-    std::vector<std::string> expected = {"fire 2 8", "cancel 3"};
+    std::vector<std::string> expected = {"fire 2 8"};
     EXPECT_EQ (engineEvents (), expected);
+    EXPECT_EQ (gThings[3].hitPoints, -999.0f);
     EXPECT_EQ (gThings[2].state, 0);
 }
 
@@ -897,7 +898,7 @@ TEST_F (HeldEnding, aFiringActEndingInCommand777KillsItsShooterAfterTheShot)
     updateThingTimers (2);
 
     EXPECT_EQ (gShooterStateWhileFiring, 0);
-    std::vector<std::string> expected = {"fire 2 8", "cancel 2", "explosion 2 2", "sound 7 128"};
+    std::vector<std::string> expected = {"fire 2 8", "explosion 2 2", "sound 7 128"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (shooter.state, 1);
     EXPECT_EQ (shooter.act, 30);
@@ -918,13 +919,13 @@ TEST_F (ParentAndChild, aChildWhoseShotKillsItsParentGoesWithItOnceTheShotReturn
     };
     const Case cases[] = {
         {30, 0, 1, -1,
-         {"fire 11 8", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
+         {"fire 11 8", "sound 17 128", "explosion 10 2", "explosion 11 3",
           "explosion 11 6"}},
         {0, 0, -1, -1,
-         {"fire 11 8", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
+         {"fire 11 8", "sound 17 128", "explosion 10 2", "explosion 11 3",
           "explosion 11 6"}},
         // role 2 keeps its death act
-        {30, 2, 1, 1, {"fire 11 8", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3"}},
+        {30, 2, 1, 1, {"fire 11 8", "sound 17 128", "explosion 10 2", "explosion 11 3"}},
     };
     for (const Case &c : cases)
     {
@@ -966,7 +967,7 @@ TEST_F (ParentAndChild, aDestroyThatTheKillsStepsBringAboutDoesNothing)
     gTacts[CHILD].deathAct = 30;
     gThings[10].chainEnd = 11;
     killThing (10);
-    std::vector<std::string> expected = {"cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3", "explosion 11 6"};
+    std::vector<std::string> expected = {"sound 17 128", "explosion 10 2", "explosion 11 3", "explosion 11 6"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[10].state, 1);
     EXPECT_EQ (gThings[10].act, 30);
@@ -988,13 +989,13 @@ TEST_F (ThingDeath, aDestroyByTheDeathActOrDeathMoveFollowsTheKill)
         std::vector<std::string> expectedEvents;
     };
     const Case cases[] = {
-        {"act 777", ACT_END, NONE, -1, {"cancel 5", "explosion 5 2", "sound 7 128", "explosion 5 5"}},
-        {"move 992", 0, DESTROY_992, -1, {"cancel 5", "explosion 5 2", "sound 7 128", "explosion 5 5"}},
-        {"move 998", 0, END_998, -1, {"cancel 5", "explosion 5 2", "sound 7 128", "explosion 5 5"}},
+        {"act 777", ACT_END, NONE, -1, {"explosion 5 2", "sound 7 128", "explosion 5 5"}},
+        {"move 992", 0, DESTROY_992, -1, {"explosion 5 2", "sound 7 128", "explosion 5 5"}},
+        {"move 998", 0, END_998, -1, {"explosion 5 2", "sound 7 128", "explosion 5 5"}},
         {"act 777 and move 992", ACT_END, DESTROY_992, -1,
-         {"cancel 5", "explosion 5 2", "sound 7 128", "explosion 5 5"}},
+         {"explosion 5 2", "sound 7 128", "explosion 5 5"}},
         // 994 kills only a thing that is neither dying nor free
-        {"move 994", 0, KILL_994, 1, {"cancel 5", "explosion 5 2", "sound 7 128"}},
+        {"move 994", 0, KILL_994, 1, {"explosion 5 2", "sound 7 128"}},
     };
     for (const Case &c : cases)
     {
@@ -1047,7 +1048,7 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     int hw = craft.halfWidth;
     int hh = craft.halfHeight;
     std::vector<std::string> expected = {
-        "cancel 1", "sound 17 " + std::to_string ((int) (hw * 0.25 + 128)),
+        "sound 17 " + std::to_string ((int) (hw * 0.25 + 128)),
         "shrapnel " + join ({120 + hw, 73 + hh, 0, 2, 1}),
     };
     EXPECT_EQ (engineEvents (), expected);

@@ -468,7 +468,8 @@ TEST_F (ThingTimers, aLifetimeThatRunsOutEndsTheTickBeforeTheOtherTimers)
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.hitFlash, 0);
     EXPECT_EQ (thing.act, 20);
-    const std::vector<std::string> expected = { "cancel 2" };
+    EXPECT_EQ (thing.hitPoints, -999.0f);
+    const std::vector<std::string> expected = {};
     EXPECT_EQ (engineEvents (), expected);
 }
 
@@ -513,7 +514,7 @@ TEST_F (ThingTimers, aLifetimeEndsADyingThingByDestroyingIt)
     updateThingTimers (3);
     EXPECT_EQ (alive.state, 1);   // killed into its death act
     EXPECT_EQ (alive.act, 2);
-    const std::vector<std::string> killed = { "cancel 3", "explosion 3 6" };
+    const std::vector<std::string> killed = { "explosion 3 6" };
     EXPECT_EQ (engineEvents (), killed);
 }
 
@@ -901,7 +902,8 @@ TEST_F (ThingWalk, aThingItsTimersFreeNeitherMovesNorFollowsItsLink)
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.x, 0.0f);
     EXPECT_EQ (thing.shadowLayer, 5);   // nor is its shadow looked for
-    const std::vector<std::string> expected = { "cancel 4" };
+    EXPECT_EQ (thing.hitPoints, -999.0f);
+    const std::vector<std::string> expected = {};
     EXPECT_EQ (engineEvents (), expected);
 }
 
@@ -925,8 +927,13 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
     // On such a tick the terrain step looks for the thing's shadow: that
     // shows it ran.
     gFrameCounter = 1;
-    gCollideThingWithPlayerObserver = logCollidePlayer;
-    gCollideShotObserver = logCollideShot;
+    // The collisions show by what they do: with the ship away an item's
+    // proximity move stops (its angle 0), and a shot spends a hit point on a target.
+    const int playerState = gPlayerState, itemType = gItemTypes[0], reflectedType = gPlayerShotType;
+    gPlayerState = PLAYER_DESTROYED;
+    gItemTypes[0] = 1;
+    gPlayerShotType = 99;
+    gTdefs[2].hittable = 1;
     struct Case
     {
         int parity;
@@ -962,16 +969,26 @@ TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)
         thing.state = c.state;
         thing.hitPoints = c.hitPoints;
         thing.shadowLayer = 5;
+        thing.proximityMove = 9;
+        thing.angle = 5.0f;
+        placeThing (3, 2);
         engineEvents ().clear ();
         updateThings ();
         std::vector<std::string> events = engineEvents ();
         if (thing.shadowLayer == SHADOW_LAYER_UNSET)
             events.insert (events.begin (), "terrain 2");
+        if (thing.angle == 0.0f)
+            events.push_back ("player 2");
+        if (thing.hitPoints != c.hitPoints)
+            events.push_back ("shot 2");
         EXPECT_EQ (events, c.events) << "parity " << c.parity << " bullet " << c.enemyBullet << " cull "
                                             << c.strictCull << " class " << c.collisionClass << " state "
                                             << c.state << " hp " << c.hitPoints;
         thing.state = -1;
     }
+    gPlayerState = playerState;
+    gItemTypes[0] = itemType;
+    gPlayerShotType = reflectedType;
 }
 
 // ---- A scenario from the sample tables ----
@@ -1095,7 +1112,7 @@ TEST_F (SampleMine, theMineGoesOffWithItsExplosion)
 {
     runMine ();
     // Its death explosion and shrapnel at its centre.
-    const std::vector<std::string> expected = { "cancel 1", "explosion 1 2", "shrapnel 120 111 0 2 1" };
+    const std::vector<std::string> expected = { "explosion 1 2", "shrapnel 120 111 0 2 1" };
     EXPECT_EQ (engineEvents (), expected);
 }
 

@@ -88,9 +88,6 @@ inline void noteEvent (const char *what, std::initializer_list<int> values)
 
 inline void logFireShot (int slot, int shot) { noteEvent ("fire", { slot, shot }); }
 inline void logLink (int slot) { noteEvent ("link", { slot }); }
-inline void logCollidePlayer (int slot) { noteEvent ("player", { slot }); }
-inline void logCollideShot (int slot) { noteEvent ("shot", { slot }); }
-inline void logCancelKill (int slot) { noteEvent ("cancel", { slot }); }
 
 inline void logShrapnel (int x, int y, int z, int record, int slot)
 {
@@ -124,22 +121,16 @@ inline void installObservers ()
 {
     gFireShotObserver = logFireShot;
     gUpdateThingLinkObserver = nullptr;
-    gCollideThingWithPlayerObserver = nullptr;
-    gCollideShotObserver = nullptr;
     gSpawnShrapnelObserver = logShrapnel;
     gAttachCirclesObserver = logCircles;
-    gApplyCancelModeKillObserver = logCancelKill;
 }
 
 inline void removeObservers ()
 {
     gFireShotObserver = nullptr;
     gUpdateThingLinkObserver = nullptr;
-    gCollideThingWithPlayerObserver = nullptr;
-    gCollideShotObserver = nullptr;
     gSpawnShrapnelObserver = nullptr;
     gAttachCirclesObserver = nullptr;
-    gApplyCancelModeKillObserver = nullptr;
 }
 
 // An act that holds (length 666) and shows its own number as the frame.
