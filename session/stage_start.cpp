@@ -367,4 +367,5 @@ void startLevel (int level)
     }
 
     installLogicTimer (gFps);
+    gInstalledRate = gFps;
 }
