@@ -30,6 +30,7 @@
 #include "session/map_layers.h"
 #include "tests/session/level_fixture.h"
 #include "tests/support/font_cells.h"
+#include "tests/support/pictures.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ class TallyTest : public ::testing::Test, protected LevelFixture
 protected:
     void SetUp () override
     {
-        addPicture ("system/endlevel.png", panelPicture ());
-        addPicture ("system/endlevel2.png", stripPicture ());
+        addPicture ("system/endlevel.png", makeBitmap (280, 150, 33).get ());
+        addPicture ("system/endlevel2.png", makeBitmap (280, 12, 34).get ());
         addLevel (FIXTURE_LEVEL, {});
         openArchive ();
         std::memcpy (mSavedPlayDefs, gPlayDefs, sizeof gPlayDefs);
@@ -167,20 +168,6 @@ protected:
         gDrawPending = 0;
         gScreenRequest = SCREEN_NONE;
         gDemoPlayback = 0;
-    }
-
-    static BITMAP *panelPicture ()
-    {
-        BITMAP *panel = create_bitmap_ex (8, 280, 150);
-        clear_to_color (panel, 33);
-        return panel;
-    }
-
-    static BITMAP *stripPicture ()
-    {
-        BITMAP *strip = create_bitmap_ex (8, 280, 12);
-        clear_to_color (strip, 34);
-        return strip;
     }
 
     // One timer tick through the front end's own loop step.
