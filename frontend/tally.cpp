@@ -110,7 +110,8 @@ void installTallyTimer ()
 void workOutBonuses ()
 {
     LevelTally &tally = gLevelTally;
-    // 64 bits: with a skill from a damaged demo header k x lives x 50,000 overflows an int.
+    // Worked out wide, each bonus held to 0 .. SCORE_CAP: with a skill from a
+    // damaged demo header k x lives x 50,000 overflows 32 bits.
     const int64_t k = 3 * (int64_t) gSkill + 1;
     if (gEnemiesSpawned == 0)
         gEnemiesSpawned = 1;

@@ -14,8 +14,8 @@ void drawHud ();
 // Type 2: bars close gBackBuffer from the top and the bottom, `parameter`
 // rows a logic step, presenting when the ticks have caught up and feeding
 // the music. It waits for ticks without sleeping and returns with the frame
-// closed and the last step's tick still pending: headless, 160 / parameter
-// ticks pending (27 for 6 rows) let it run without waiting.
+// closed and the last step's tick still pending: headless, as many ticks
+// pending as it has steps (27 for 6 rows) let it run without waiting.
 void drawScreenEffect (int type, int parameter);
 
 // What the wipe does while it waits for a tick, a seam for headless tests,

@@ -20,6 +20,7 @@
 #include "common/startup_state.h"
 #include "common/things.h"
 #include "common/timing.h"
+#include "frontend/front_end.h"
 #include "frontend/screen_loop.h"
 #include "frontend/tally.h"
 #include "services/input.h"
@@ -533,6 +534,22 @@ TEST_F (TallyTest, theUpkeepHandsTheStageEndToTheTallyAndTheStepGoesOn)
     EXPECT_EQ (gLevelId, FIXTURE_LEVEL);
     EXPECT_EQ (gTransitionType, TRANSITION_STAGE_START);
     EXPECT_EQ (gTransition, TRANSITION_START);
+}
+
+}
+
+namespace {
+
+// The tally the front end runs after a step (the hook not installed) goes on
+// with the game when it has started the next stage.
+TEST_F (TallyTest, theFrontEndsTallyScreenLeadsBackIntoPlay)
+{
+    gSkipAtTurn = 0;
+    EXPECT_EQ (runScreen (SCREEN_TALLY), SCREEN_PLAY);
+    EXPECT_EQ (gStageIndex, 1);
+    gIdleTurns = 0;
+    gStageIndex = 4;
+    EXPECT_EQ (runScreen (SCREEN_TALLY), SCREEN_HIGH_SCORE_ENTRY);
 }
 
 }
