@@ -8,3 +8,4 @@ int gFps = 60;
 int gFpsShown;
 int gShowFps;
 int gLagRate;
+int gInstalledRate;

@@ -14,3 +14,6 @@ extern int gFps;
 extern int gFpsShown;            // frames drawn over the last gFps steps
 extern int gShowFps;             // F10: the frame-rate text
 extern int gLagRate;             // the rate Simulate Lag last chose, 0 before
+// The logic rate the timer was last installed at by the stage start, the
+// tally or Simulate Lag; the lag reinstalls only when its rate differs.
+extern int gInstalledRate;

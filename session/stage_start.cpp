@@ -372,4 +372,5 @@ void startLevel (int level)
     }
 
     installLogicTimer (gFps);
+    gInstalledRate = gFps;
 }

@@ -15,6 +15,7 @@
 #include "services/archive.h"
 #include "services/input.h"
 #include "services/ticks.h"
+#include "session/hud.h"
 #include "tests/support/pictures.h"
 
 std::function<void (int)> FrontEndTest::sIdleScript;
@@ -35,6 +36,12 @@ void releaseAtTurn ()
     for (int code = 0; code < KEY_MAX; code++)
         key[code] = 0;
     mouse_b = 0;
+}
+
+// The closing wipe's ticks, outside the scripted turns.
+void raiseWipeTick ()
+{
+    gTimerTicks = gTimerTicks + 1;
 }
 
 void scriptedIdle ()
@@ -67,6 +74,7 @@ BITMAP *makeMenuTestPicture (unsigned seed)
 FrontEndTest::FrontEndTest () : mHere (mScratch.path ())
 {
     mOldIdle = gFrontEndIdleHook;
+    mOldWipeWait = gWipeWaitHook;
     mOldTurn = gWaitTurnHook;
     mOldTimer = gInstallTimerHook;
     mOldPosition = gPositionMouseHook;
@@ -77,6 +85,7 @@ FrontEndTest::FrontEndTest () : mHere (mScratch.path ())
         gPictures[slot] = nullptr;
     }
     gFrontEndIdleHook = scriptedIdle;
+    gWipeWaitHook = raiseWipeTick;
     gWaitTurnHook = releaseAtTurn;
     gInstallTimerHook = noTimer;
     gPositionMouseHook = recordPlacement;
@@ -130,6 +139,7 @@ FrontEndTest::~FrontEndTest ()
     gTimerTicks = 0;
     gDrawPending = 0;
     gFrontEndIdleHook = mOldIdle;
+    gWipeWaitHook = mOldWipeWait;
     gWaitTurnHook = mOldTurn;
     gInstallTimerHook = mOldTimer;
     gPositionMouseHook = mOldPosition;

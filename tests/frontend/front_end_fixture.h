@@ -36,6 +36,7 @@ protected:
 
 private:
     void (*mOldIdle) ();
+    void (*mOldWipeWait) ();
     void (*mOldTurn) ();
     void (*mOldTimer) (void (*) (), long);
     void (*mOldPosition) (int, int);

@@ -20,30 +20,27 @@
 #include "frontend/screen_pictures.h"
 #include "services/demo_file.h"
 #include "services/input.h"
-#include "session/hud.h"
 #include "services/screen_modes.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/support/memory_screen.h"
 
 namespace {
 
-int sWipes;   // closing wipes drawn (type 2, 6 rows a step)
+// The closing wipe needs 27 ticks to close the frame; it leaves its last pending.
+constexpr int WIPE_TICKS = 27;
+
+bool frameClosed ()
+{
+    for (int y = 0; y < gBackBuffer->h; y++)
+        for (int x = 0; x < gBackBuffer->w; x++)
+            if (getpixel (gBackBuffer, x, y) != 0)
+                return false;
+    return true;
+}
 
 class MainMenuTest : public FrontEndTest
 {
 protected:
-    void SetUp () override
-    {
-        FrontEndTest::SetUp ();
-        gScreenEffectObserver = [] (int type, int parameter) { sWipes += type == 2 && parameter == 6; };
-    }
-
-    void TearDown () override
-    {
-        gScreenEffectObserver = nullptr;
-        FrontEndTest::TearDown ();
-    }
-
     void enter ()
     {
         enterMainMenu ();
@@ -199,11 +196,12 @@ TEST_F (MainMenuTest, anItemIsChosenByButtonOrFireUnderThePointerAndEscQuitsAnyw
             key[KEY_ENTER] = 1;
         else
             mouse_b = 1;
-        sWipes = 0;
+        gTimerTicks = WIPE_TICKS;
         EXPECT_EQ (stepMainMenu (), c.request);
         EXPECT_EQ (gMenuCursor, c.item);
         const int quit = c.item == 6;
-        EXPECT_EQ (sWipes, quit) << "quitting closes the screen with the wipe";
+        EXPECT_EQ (gTimerTicks, quit ? 1 : WIPE_TICKS) << "quitting closes the screen with the wipe";
+        EXPECT_EQ (frameClosed (), quit);
         EXPECT_EQ (gMenuPointerX, quit ? 0 : 120);
         EXPECT_EQ (gMenuPointerY, quit ? 0 : hy);
         EXPECT_EQ (sPlacements, c.pointerAway);
@@ -218,7 +216,9 @@ TEST_F (MainMenuTest, anItemIsChosenByButtonOrFireUnderThePointerAndEscQuitsAnyw
     enter ();
     pointHotSpotAt (10, 10);
     key[KEY_ESC] = 1;
+    gTimerTicks = WIPE_TICKS;
     EXPECT_EQ (stepMainMenu (), SCREEN_EXIT);
+    EXPECT_TRUE (frameClosed ());
     EXPECT_EQ (gMenuPointerX, 0);
 }
 

@@ -14,9 +14,9 @@
 #include "common/screen_requests.h"
 #include "common/stage.h"
 #include "common/settings.h"
+#include "common/timing.h"
 #include "frontend/new_game_choosers.h"
 #include "frontend/screen_pictures.h"
-#include "session/hud.h"
 #include "tests/frontend/front_end_fixture.h"
 
 namespace {
@@ -123,19 +123,15 @@ TEST_F (NewGameChoosersTest, threeChoicesAreStoredAndEscAfterAChooserReturnsToTh
         std::vector<int> keys;   // one key per step: 0 nothing
         int speed, skill, mode;
         ScreenRequest request;
-        std::vector<int> wipes;   // the screen effects drawn, type then parameter
+        int wiped;   // the closing wipe closed the frame
     };
     const Case cases[] = {
-        {{KEY_RIGHT, 0, KEY_ENTER, KEY_LEFT, KEY_ENTER, KEY_RIGHT, 0, KEY_RIGHT, KEY_ENTER}, 1, 6, 3, SCREEN_NONE,
-         {2, 6}},
-        {{KEY_ENTER, KEY_RIGHT, KEY_ESC}, 0, 3, 0, SCREEN_MAIN_MENU, {}},
-        {{KEY_ESC}, 0, 3, 0, SCREEN_MAIN_MENU, {}},
+        {{KEY_RIGHT, 0, KEY_ENTER, KEY_LEFT, KEY_ENTER, KEY_RIGHT, 0, KEY_RIGHT, KEY_ENTER}, 1, 6, 3, SCREEN_NONE, 1},
+        {{KEY_ENTER, KEY_RIGHT, KEY_ESC}, 0, 3, 0, SCREEN_MAIN_MENU, 0},
+        {{KEY_ESC}, 0, 3, 0, SCREEN_MAIN_MENU, 0},
     };
-    static std::vector<int> wipes;
-    gScreenEffectObserver = [] (int type, int parameter) {
-        wipes.push_back (type);
-        wipes.push_back (parameter);
-    };
+    // The wipe takes 27 ticks without waiting for more; it leaves its last pending.
+    constexpr int WIPE_TICKS = 27;
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.keys.size ());
@@ -151,10 +147,16 @@ TEST_F (NewGameChoosersTest, threeChoicesAreStoredAndEscAfterAChooserReturnsToTh
             releaseEverything ();
             if (turn < (int) keys.size () && keys[turn])
                 key[keys[turn]] = 1;
+            if (turn == (int) keys.size () - 1)
+                gTimerTicks = WIPE_TICKS;
         };
-        wipes.clear ();
         chooseGameSettings ();
-        EXPECT_EQ (wipes, c.wipes);
+        EXPECT_EQ (gTimerTicks, c.wiped ? 1 : WIPE_TICKS);
+        int open = 0;
+        for (int y = 0; y < gBackBuffer->h; y++)
+            for (int x = 0; x < gBackBuffer->w; x++)
+                open += getpixel (gBackBuffer, x, y) != 0;
+        EXPECT_EQ (open == 0, c.wiped == 1);
         EXPECT_EQ (gShipSpeed, c.speed);
         EXPECT_EQ (gSkill, c.skill);
         EXPECT_EQ (gGameMode, c.mode);
@@ -162,7 +164,6 @@ TEST_F (NewGameChoosersTest, threeChoicesAreStoredAndEscAfterAChooserReturnsToTh
         EXPECT_EQ (gWeaponSetA, 0);
         EXPECT_EQ (gWeaponSetB, 1);
     }
-    gScreenEffectObserver = nullptr;
 }
 
 }

@@ -15,6 +15,7 @@
 #include "services/geometry.h"
 #include "services/random_table.h"
 #include "session/game_frame.h"
+#include "session/hud.h"
 #include "tests/session/render_world.h"
 #include "tests/support/pictures.h"
 
@@ -416,6 +417,10 @@ TEST_F (GameFrame, layersAtOrPastTheOrderCountAreNotDrawn)
     mWorld.makeLayer (2, 20, 14, 40, 5);
     mWorld.listOnly ({ 8002 });
     gLayerOrderCount = 2;
+    BITMAP *const frame = gBackBuffer;   // the status bar is drawn over every frame
+    gBackBuffer = mExpected.get ();
+    drawHud ();
+    gBackBuffer = frame;
     drawGameFrameContents ();
     expectFrame ("layer 2 of 2");
     gLayerOrderCount = 3;
