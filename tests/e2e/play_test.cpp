@@ -8,6 +8,7 @@
 #include <allegro.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -24,12 +25,15 @@ const int WIDTH = 400;   // "-res 3": the frame at single size, the panels eithe
 const int HEIGHT = 300;
 const int FRAME_X = WIDTH / 2 - 140;
 const int FRAME_Y = HEIGHT / 2 - 150;
+const int PLAYFIELD_ROWS = 300;
 const int KEY_HOLD_MILLISECONDS = 80;
 const int SETTLE_MILLISECONDS = 400;
 // The stage-start overlay runs 172 steps; the load before it is quick.
 const int STAGE_START_MILLISECONDS = 4500;
 
 // Where the status bar draws, in the frame.
+const int LIVES_LABEL_X = 1;
+const int LIVES_LABEL_Y = 1;
 const int SCORE_X = 120;
 const int SCORE_Y = 1;
 const int SCORE_CELLS = 16;   // "SCORE:" and up to ten digits
@@ -38,6 +42,8 @@ const int LIFE_ICON_STEP = 9;
 const int MOST_LIFE_ICONS = 5;
 const int GAME_OVER_X = 60;
 const int GAME_OVER_Y = 120;
+// A shaken frame is shown this many rows lower at most, for the shots read.
+const int MOST_SHAKE_ROWS = 16;
 // The menu picture's rows above its items, which nothing draws over.
 const int MENU_ROWS_UNDRAWN = 116;
 
@@ -49,6 +55,8 @@ const int SCORE_PERIOD_MILLISECONDS = 1500;
 const int MOST_SCORE_SHOTS = 14;   // the opening wave crosses the start column within 10 s
 const int DEATH_PERIOD_MILLISECONDS = 700;
 const int MOST_DEATH_SECONDS = 150;
+// The game-over count runs 318 steps, then the wipe and the router.
+const int MOST_GAME_OVER_SECONDS = 15;
 
 void pressInTurn (std::initializer_list<const char *> names)
 {
@@ -61,7 +69,7 @@ void pressInTurn (std::initializer_list<const char *> names)
 
 // Per thousand of the picture's non-zero pixels (in its first `rows` rows)
 // that the shot shows where the frame puts the picture at (x, y).
-int pictureShown (BITMAP *shot, BITMAP *picture, int x, int y, int rows = 1 << 30)
+int pictureShown (BITMAP *shot, BITMAP *picture, int x, int y, int rows = PLAYFIELD_ROWS)
 {
     if (!shot || !picture)
         return 0;
@@ -79,17 +87,28 @@ int pictureShown (BITMAP *shot, BITMAP *picture, int x, int y, int rows = 1 << 3
     return drawn ? shown * 1000 / drawn : 0;
 }
 
-std::string hudScoreText (BITMAP *shot, BITMAP *font)
+// The rows the screen shake moved the frame down by, found by the status
+// bar's "LIVES:"; -1 when it is not shown whole (no status bar, or the frame
+// shaken up or too far).
+int hudShift (BITMAP *shot, BITMAP *font)
 {
-    return readMaskedText (shot, font, FRAME_X + SCORE_X, FRAME_Y + SCORE_Y, SCORE_CELLS, 0);
+    for (int shift = 0; shift <= MOST_SHAKE_ROWS; shift++)
+        if (readMaskedText (shot, font, FRAME_X + LIVES_LABEL_X, FRAME_Y + LIVES_LABEL_Y + shift, 6, 0) == "LIVES:")
+            return shift;
+    return -1;
+}
+
+std::string hudScoreText (BITMAP *shot, BITMAP *font, int shift)
+{
+    return readMaskedText (shot, font, FRAME_X + SCORE_X, FRAME_Y + SCORE_Y + shift, SCORE_CELLS, 0);
 }
 
 // The life icons shown in a row from the first place: the lives in reserve.
-int lifeIconsShown (BITMAP *shot, BITMAP *icon)
+int lifeIconsShown (BITMAP *shot, BITMAP *icon, int shift)
 {
     int icons = 0;
     while (icons < MOST_LIFE_ICONS
-           && pictureShown (shot, icon, LIFE_ICON_X + LIFE_ICON_STEP * icons, 0) == 1000)
+           && pictureShown (shot, icon, LIFE_ICON_X + LIFE_ICON_STEP * icons, shift) == 1000)
         icons++;
     return icons;
 }
@@ -176,9 +195,11 @@ TEST_F (PlayOnScreenTest, holdingFireInArcadeRaisesTheScoreTheStatusBarShows)
     RunningGame game (folder.path (), {"-nosound", "-res", "3"});
     BITMAP *first = startArcade (game);
     ASSERT_NE (first, nullptr) << game.quitWithEsc ().errors;
-    const std::string startText = hudScoreText (first, font);
-    const int startIcons = lifeIconsShown (first, lifeIcon);
+    const int startShift = hudShift (first, font);
+    const std::string startText = hudScoreText (first, font, startShift);
+    const int startIcons = lifeIconsShown (first, lifeIcon, startShift);
     destroy_bitmap (first);
+    ASSERT_GE (startShift, 0) << "no status bar; " << game.quitWithEsc ().errors;
     EXPECT_EQ (startIcons, 2) << "a new game keeps two lives in reserve";
     ASSERT_EQ (numberAfter (startText, "SCORE:"), 0) << "read \"" << startText << "\"; " << game.quitWithEsc ().errors;
 
@@ -191,7 +212,9 @@ TEST_F (PlayOnScreenTest, holdingFireInArcadeRaisesTheScoreTheStatusBarShows)
         BITMAP *shot = screenshot (game);
         if (!shot)
             break;
-        scores.push_back (numberAfter (hudScoreText (shot, font), "SCORE:"));
+        const int shift = hudShift (shot, font);
+        if (shift >= 0)
+            scores.push_back (numberAfter (hudScoreText (shot, font, shift), "SCORE:"));
         destroy_bitmap (shot);
         if (scores.size () >= 3 && scores.back () > scores[scores.size () - 3] && scores[scores.size () - 3] > 0)
             break;   // it has risen twice over: enough
@@ -223,7 +246,7 @@ TEST_F (PlayOnScreenTest, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAndEn
     RunningGame game (folder.path (), {"-nosound", "-res", "3"});
     BITMAP *first = startArcade (game);
     ASSERT_NE (first, nullptr) << game.quitWithEsc ().errors;
-    const int startIcons = lifeIconsShown (first, lifeIcon);
+    const int startIcons = lifeIconsShown (first, lifeIcon, hudShift (first, font));
     destroy_bitmap (first);
     ASSERT_EQ (startIcons, 2) << "a new game keeps two lives in reserve; " << game.quitWithEsc ().errors;
 
@@ -232,6 +255,8 @@ TEST_F (PlayOnScreenTest, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAndEn
     std::vector<int> icons;
     int gameOverShot = -1;
     int menuShot = -1;
+    std::chrono::steady_clock::time_point gameOverSeen;
+    double gameOverSeconds = 0;   // from the first game-over shot to the menus
     pressKey (UP_KEY);
     for (int taken = 0; taken < MOST_DEATH_SECONDS * 1000 / DEATH_PERIOD_MILLISECONDS && game.running ()
                         && menuShot < 0;
@@ -241,16 +266,24 @@ TEST_F (PlayOnScreenTest, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAndEn
         BITMAP *shot = screenshot (game);
         if (!shot)
             break;
-        if (gameOverShot < 0 && pictureShown (shot, gameOver, GAME_OVER_X, GAME_OVER_Y) >= 990)
+        const int shift = hudShift (shot, font);
+        if (gameOverShot < 0 && shift >= 0 && pictureShown (shot, gameOver, GAME_OVER_X, GAME_OVER_Y + shift) >= 990)
         {
             gameOverShot = taken;
+            gameOverSeen = std::chrono::steady_clock::now ();
             releaseKey (UP_KEY);   // nothing to steer now; the menus should not see it held
         }
         if (gameOverShot >= 0 && menuShown (shot, menu))
+        {
             menuShot = taken;
-        else if (gameOverShot < 0)
-            icons.push_back (lifeIconsShown (shot, lifeIcon));
+            gameOverSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now () - gameOverSeen).count ();
+        }
+        else if (gameOverShot < 0 && shift >= 0)
+            icons.push_back (lifeIconsShown (shot, lifeIcon, shift));
         destroy_bitmap (shot);
+        if (gameOverShot >= 0 && menuShot < 0
+            && std::chrono::steady_clock::now () - gameOverSeen > std::chrono::seconds (MOST_GAME_OVER_SECONDS))
+            break;
     }
     releaseKey (UP_KEY);
     ASSERT_FALSE (icons.empty ()) << game.quitWithEsc ().errors;
@@ -260,7 +293,8 @@ TEST_F (PlayOnScreenTest, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAndEn
     EXPECT_NE (std::find (icons.begin (), icons.end (), 1), icons.end ()) << listed (icons);
     EXPECT_EQ (icons.back (), 0) << listed (icons);
     EXPECT_GE (gameOverShot, 0) << "no game-over picture; icons " << listed (icons);
-    EXPECT_GT (menuShot, gameOverShot) << "the menus did not come back";
+    EXPECT_GT (menuShot, gameOverShot) << "the menus did not come back within " << MOST_GAME_OVER_SECONDS << " s";
+    EXPECT_LT (gameOverSeconds, MOST_GAME_OVER_SECONDS);
     if (menuShot < 0)
     {
         EXPECT_EQ (game.quitWithEsc ().exitStatus, 0);
