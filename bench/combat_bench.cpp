@@ -1,9 +1,10 @@
 // Combat in the thing table. One logic step (updateThings) of a full table:
 // 3,800 enemy bullets around the ship, 60 player shots climbing through 200
 // enemies, over three tile layers with solid cells, timed beside the same
-// step of the same records with collision class 0 and no terrain test; and
-// a Cancel-mode kill of a shooter owning 1,000 bullets beside the same kill
-// in Original mode. Every timed run starts from the same saved table.
+// step of the same records with collision class 0, no terrain test and no
+// shadows; and a Cancel-mode kill of a shooter owning 1,000 bullets beside
+// the same kill in Original mode. Every timed run starts from the same
+// saved table.
 // Counters: "step_share" (or "kill_share") the part of one 60 Hz step
 // (16.7 ms), "ratio" the time over the reference's.
 #include <benchmark/benchmark.h>
@@ -211,7 +212,8 @@ void fillCombatTable ()
 }
 
 // The saved table back, with the ship and the score as they were; with
-// `combat` 0 nothing collides and nothing tests the terrain.
+// `combat` 0 nothing collides, tests the terrain or looks for a shadow, so
+// only motion, timers and bounds are left.
 void restoreTable (int combat)
 {
     std::memcpy (gThings, gSavedThings, sizeof gThings);
@@ -223,7 +225,10 @@ void restoreTable (int combat)
                                              : COLLIDES_NOT;
     if (!combat)
         for (int slot = 0; slot < gThingHighWater; slot++)
+        {
             gThings[slot].terrainExplosion = 0;
+            gThings[slot].shadowLayer = -1;
+        }
 }
 
 // The tick counters of step `step`: parity and thirds take every phase in turn.
