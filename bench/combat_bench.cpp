@@ -155,6 +155,19 @@ void buildLayers ()
     gLayerOrderCount = LAYERS;
 }
 
+// The layers let go of the bench's own tiles: a stage start frees a layer's
+// tiles, and these are not the stage's.
+void releaseLayers ()
+{
+    for (int layer = 0; layer < LAYERS; layer++)
+    {
+        gTileLayers[layer].tiles = nullptr;
+        gTileLayers[layer].active = LAYER_INACTIVE;
+    }
+    gTileImages[SOLID_ROW] = nullptr;
+    gLayerOrderCount = 0;
+}
+
 void placeShip ()
 {
     gPlayerX = PLAYER_X;
@@ -287,6 +300,7 @@ void combatStepVsNoCollisions (benchmark::State &state)
         },
         [] { restoreTable (0); }, [] { updateThings (); }, "reference_us");
     state.counters["step_share"] = mean / LOGIC_STEP_SECONDS;
+    releaseLayers ();
 }
 BENCHMARK (combatStepVsNoCollisions)->UseManualTime ()->Unit (benchmark::kMicrosecond);
 
