@@ -12,8 +12,8 @@
 #include <chrono>
 
 #include "bench/bench_support.h"
-#include "common/pictures.h"
 #include "common/controls.h"
+#include "common/pictures.h"
 #include "common/player.h"
 #include "common/run_state.h"
 #include "common/screen.h"

@@ -127,7 +127,7 @@ std::string listed (const std::vector<T> &values)
     return text.str ();
 }
 
-class PlayOnScreenTest : public ::testing::Test
+class ArcadePlayOnScreen : public ::testing::Test
 {
 protected:
     void SetUp () override
@@ -190,7 +190,7 @@ protected:
     BITMAP *menu = nullptr;
 };
 
-TEST_F (PlayOnScreenTest, holdingFireInArcadeRaisesTheScoreTheStatusBarShows)
+TEST_F (ArcadePlayOnScreen, holdingFireInArcadeRaisesTheScoreTheStatusBarShows)
 {
     RunningGame game (folder.path (), {"-nosound", "-res", "3"});
     BITMAP *first = startArcade (game);
@@ -241,7 +241,7 @@ TEST_F (PlayOnScreenTest, holdingFireInArcadeRaisesTheScoreTheStatusBarShows)
     expectEscLeavesWithStatusZero (game);
 }
 
-TEST_F (PlayOnScreenTest, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAndEndsInTheMenus)
+TEST_F (ArcadePlayOnScreen, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAndEndsInTheMenus)
 {
     RunningGame game (folder.path (), {"-nosound", "-res", "3"});
     BITMAP *first = startArcade (game);
