@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/e2e/game_screenshots.h"
 #include "tests/e2e/running_game.h"
 #include "tests/support/scratch_dir.h"
 
@@ -24,43 +25,6 @@ const int FRAME_X = WIDTH / 2 - 140;
 const int FRAME_Y = HEIGHT / 2 - 150;
 const int KEY_HOLD_MILLISECONDS = 80;
 const int SETTLE_MILLISECONDS = 400;
-const int SCREENSHOT_WAIT_SECONDS = 30;
-
-void startAllegroOnce ()
-{
-    if (!system_driver)
-    {
-        ASSERT_EQ (install_allegro (SYSTEM_NONE, &errno, atexit), 0) << allegro_error;
-    }
-    set_color_conversion (COLORCONV_NONE);
-}
-
-BITMAP *loadStagedPicture (const char *name, const char *folder = "system")
-{
-    PALETTE palette;
-    return load_png ((std::string (QIV_BUILD_DIR) + "/sample_data/png/" + folder + "/" + name).c_str (), palette);
-}
-
-// F12 held until its file is there: the game waits for the release, so the
-// screen keeps the frame saved. Returns the screenshot, or null.
-BITMAP *takeScreenshot (const ScratchDir &folder, RunningGame &game, int *number)
-{
-    const std::string name = "qiv" + std::to_string ((*number)++) + ".png";
-    pressKey ("F12");
-    bool saved = false;
-    for (int turn = 0; turn < SCREENSHOT_WAIT_SECONDS * 50 && game.running () && !saved; turn++)
-    {
-        saved = folder.exists (name);
-        if (!saved)
-            sleepMilliseconds (20);
-    }
-    sleepMilliseconds (100);
-    releaseKey ("F12");
-    if (!saved)
-        return nullptr;
-    PALETTE palette;
-    return load_png (folder.file (name).c_str (), palette);
-}
 
 struct Skipped
 {
