@@ -106,11 +106,14 @@ int fireKey ()
     return gKeyBindings[CONTROL_FIRE];
 }
 
-// Each turn of the tally's waits raises a tick and turns the fire key over,
-// held then let go: a wait for its release ends, and the next tick sees it held.
+// Each turn of the tally's waits raises ticks enough for the tally and its
+// closing wipe, and turns the fire key over, held then let go: a wait for its
+// release ends, and the next tick sees it held.
+constexpr int TALLY_TICKS_AT_ONCE = 64;
+
 void turnFireOver ()
 {
-    gTimerTicks = 1;
+    gTimerTicks = TALLY_TICKS_AT_ONCE;
     key[fireKey ()] = !key[fireKey ()];
 }
 

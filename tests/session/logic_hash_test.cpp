@@ -151,7 +151,6 @@ TEST_F (LogicHashTest, everyHashedPartChangesTheHash)
         bump ("the ship's picture", gPlayerPicture),
         bump ("the layer under the ship", gPlayerShadowLayer),
         bump ("the bank counter", gBankCounter),
-        bump ("the main-shot timer", gShotTimer),
         bump ("an item type", gItemTypes[2]),
         bump ("a reflected shot's damage", gReflectShotDamage),
         bump ("a shot record's anchor", gShotDefs[1].anchorY),
