@@ -17,13 +17,34 @@ cmake --build build-asan
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
-echo "== the level A trace of both builds"
-# Each build's level A test wrote its per-step logic hashes beside it.
-if ! cmp -s build/levelA.trace build-asan/levelA.trace; then
-  step=$(diff <(cat -n build/levelA.trace) <(cat -n build-asan/levelA.trace) | awk '/^[<>]/ {print $2 - 1; exit}')
-  echo "the release and sanitizer builds' level A traces differ first at step ${step:-?}" >&2
+echo "== the traces of both builds"
+# Each build's headless runs wrote their per-step logic hashes beside it
+# (one a line); both builds must have written the same ones, step for step.
+# The first step at which two traces differ, or at which the shorter ends.
+first_difference() {
+  awk 'NR == FNR { a[FNR] = $0; n = FNR; next }
+       !(FNR in a) || a[FNR] != $0 { print FNR - 1; found = 1; exit }
+       { m = FNR }
+       END { if (!found && m < n) print m }' "$1" "$2"
+}
+traces=$( { (cd build && ls -- *.trace); (cd build-asan && ls -- *.trace); } 2>/dev/null | sort -u || true)
+if [ -z "$traces" ]; then
+  echo "no build wrote a trace" >&2
   exit 1
 fi
+for trace in $traces; do
+  for dir in build build-asan; do
+    if [ ! -s "$dir/$trace" ]; then
+      echo "$dir wrote no $trace" >&2
+      exit 1
+    fi
+  done
+  step=$(first_difference "build/$trace" "build-asan/$trace")
+  if [ -n "$step" ]; then
+    echo "the release and sanitizer builds' $trace differ first at step $step" >&2
+    exit 1
+  fi
+done
 
 echo "== fuzz targets"
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQIV_FUZZ=ON -DQIV_BENCH=OFF >/dev/null

@@ -1,7 +1,9 @@
 #include "session/logic_hash.h"
 
 #include <bit>
+#include <cstddef>
 
+#include "common/definitions.h"
 #include "common/delayed_events.h"
 #include "common/player.h"
 #include "common/random_table.h"
@@ -9,9 +11,11 @@
 #include "common/screen.h"
 #include "common/script.h"
 #include "common/settings.h"
+#include "common/shrapnel.h"
 #include "common/stage.h"
 #include "common/things.h"
 #include "common/tiles.h"
+#include "common/timing.h"
 #include "engine/thing_hash.h"
 #include "services/presenter.h"
 
@@ -19,6 +23,11 @@
 static_assert (sizeof (TileLayerEffect) == 9 * sizeof (int32_t));
 static_assert (sizeof (DelayedEvent) == 6 * sizeof (int32_t));
 static_assert (sizeof (TileDef) == 8 * sizeof (int32_t));
+static_assert (sizeof (WeaponSlot) == 6 * sizeof (int32_t));
+static_assert (sizeof (BlastRing) == 3 * sizeof (int32_t));
+static_assert (sizeof (ShotDef) == 32 * sizeof (int32_t));
+static_assert (sizeof (ExpDef) == 32 * sizeof (int32_t));
+static_assert (sizeof (ShrapnelParticle) == 22 * sizeof (int32_t));
 
 namespace {
 
@@ -34,6 +43,14 @@ uint64_t hashInt (uint64_t hash, int32_t value)
 uint64_t hashFloat (uint64_t hash, float value)
 {
     return hashWord (hash, std::bit_cast<uint32_t> (value));
+}
+
+template <size_t N>
+uint64_t hashInts (uint64_t hash, const int32_t (&words)[N])
+{
+    for (int32_t word : words)
+        hash = hashInt (hash, word);
+    return hash;
 }
 
 uint64_t hashEffect (uint64_t hash, const TileLayerEffect &effect)
@@ -52,8 +69,7 @@ uint64_t hashLayer (uint64_t hash, const TileLayer &layer)
     const int32_t words[] = { layer.depth,     layer.active,   layer.depthFar, layer.tileSize,
                               layer.shadowMode, layer.columns,  layer.visibleRows, layer.rows,
                               layer.wrapWidth, layer.currentRow, layer.bufferRows };
-    for (int32_t word : words)
-        hash = hashInt (hash, word);
+    hash = hashInts (hash, words);
     const float floats[] = { layer.ySpeed, layer.yPos, layer.xPos, layer.xSpeed };
     for (float value : floats)
         hash = hashFloat (hash, value);
@@ -88,8 +104,7 @@ uint64_t hashTables (uint64_t hash)
     for (const DelayedEvent &event : gDelayedEvents)
     {
         const int32_t words[] = { event.delay, event.row, event.x, event.y, event.z, event.owner };
-        for (int32_t word : words)
-            hash = hashInt (hash, word);
+        hash = hashInts (hash, words);
     }
     for (const ScriptEntry &entry : gScriptEntries)
     {
@@ -102,66 +117,174 @@ uint64_t hashTables (uint64_t hash)
     {
         const int32_t words[] = { tile.image,   tile.next,         tile.delay,       tile.currentImage,
                                   tile.counter, tile.currentDelay, tile.currentNext, tile.mode };
-        for (int32_t word : words)
-            hash = hashInt (hash, word);
+        hash = hashInts (hash, words);
     }
-    for (int32_t value : gCycleVars)
-        hash = hashInt (hash, value);
+    hash = hashInts (hash, gCycleVars);
     for (int circle = PLAYER_CIRCLES; circle < MAX_CIRCLES; circle++)
         hash = hashCircle (hash, gCircles[circle]);
     return hash;
 }
 
-uint64_t hashStageAndRun (uint64_t hash)
+// One global or global array a logic step writes, by its 32-bit words.
+struct LogicGlobal
 {
-    // gTransitionBlink is left out: only the overlay reads it, and it runs on
-    // from the game before, since no stage start resets it.
-    const int32_t words[] = { gTransition,     gTransitionType, gInterlude,
-                              gSpawnPaused,    gCameraX,        gLevelId,         gFinalEndState,
-                              gSpawnCounter,   gLayerBlend,     gTileSwapFrom,    gTileSwapTo,
-                              gBossRushStart,  gEarlyLevel,     gEnemiesSpawned,  gEnemiesDestroyed,
-                              gLevelMusicType, gShakeOffset,    gCourse,          gLevelState,
-                              (int32_t) gFrameCounter, gFrameParity, gFrameOffThird,
-                              gDemoPlayback,   gStageIndex,     gSingleLevelRun,
-                              gBossRush,       gLives,          gSkill,           gGameMode,
-                              gShipSpeed,      gExplosionExtra };
-    for (int32_t word : words)
-        hash = hashInt (hash, word);
-    for (int32_t level : gStageLevels)
-        hash = hashInt (hash, level);
-    const float floats[] = { gScrollSpeed, gScrollTarget, gScrollRate, gRankMultiplier, gShake };
-    for (float value : floats)
-        hash = hashFloat (hash, value);
+    const int32_t *ints;
+    const uint32_t *words;
+    const float *floats;
+    int count;
+};
+
+constexpr LogicGlobal global (const int32_t &value)
+{
+    return { &value, nullptr, nullptr, 1 };
+}
+
+constexpr LogicGlobal global (const uint32_t &value)
+{
+    return { nullptr, &value, nullptr, 1 };
+}
+
+constexpr LogicGlobal global (const float &value)
+{
+    return { nullptr, nullptr, &value, 1 };
+}
+
+template <int N>
+constexpr LogicGlobal global (const int32_t (&values)[N])
+{
+    return { values, nullptr, nullptr, N };
+}
+
+template <int N>
+constexpr LogicGlobal global (const float (&values)[N])
+{
+    return { nullptr, nullptr, values, N };
+}
+
+// ==== The logic globals ====
+// Every stage, run, ship, score and mode global a logic step writes, hashed in
+// this order. A new one joins this list (a whole array as one entry); what only
+// drawing, the clock or the timer rate writes stays out (see logic_hash.h).
+const LogicGlobal LOGIC_GLOBALS[] = {
+    // The stage. gTransitionBlink is left out: only the overlay reads it, and
+    // it runs on from the game before, since no stage start resets it.
+    global (gTransition), global (gTransitionType), global (gInterlude), global (gSpawnPaused),
+    global (gLevelId), global (gFinalEndState), global (gSpawnCounter), global (gLayerBlend),
+    global (gTileSwapFrom), global (gTileSwapTo), global (gBossRushStart), global (gEarlyLevel),
+    global (gEnemiesSpawned), global (gEnemiesDestroyed), global (gLevelMusicType), global (gShakeOffset),
+    global (gFrameCounter), global (gFrameParity), global (gFrameOffThird), global (gScrollSpeed),
+    global (gScrollTarget), global (gScrollRate), global (gShake), global (gFps),
+    // The run.
+    global (gCourse), global (gLevelState), global (gDemoPlayback), global (gStageIndex),
+    global (gSingleLevelRun), global (gBossRush), global (gStageLevels), global (gLives),
+    global (gContinues), global (gSkill), global (gGameMode), global (gShipSpeed), global (gExplosionExtra),
+    // The ship.
+    global (gPlayerX), global (gPlayerY), global (gPlayerZ), global (gPlayerState), global (gPlayerAct),
+    global (gPlayerPicture), global (gPlayerCircles), global (gPlayerDepthSpeed), global (gPlayerDepthTarget),
+    global (gPlayerDepthRate), global (gShipSpeedStraight), global (gShipSpeedDiagonal),
+    global (gShipSpeedNormal), global (gShipSpeedBoost), global (gPlayerBlink), global (gOverdriveTimer),
+    global (gArmourHitTimer), global (gHitboxColourCycle), global (gPlayerShadowLayer), global (gPlayerArmour),
+    global (gBankCounter), global (gCameraX),
+    // The ship's fire and weapons.
+    global (gMainShotCooldown), global (gMainShotCount), global (gMainShotBurst), global (gFireHoldCount),
+    global (gFireCountdown), global (gAutofireLatch), global (gWeaponDelay), global (gShieldLatch),
+    global (gRankShieldCombo), global (gBoostActive), global (gPlayerNextAct), global (gPlayerActTimer),
+    global (gPlayerActLength), global (gPlayerFrameOffset), global (gWeaponIndex), global (gWeaponSetA), global (gWeaponSetB),
+    global (gMainShotTypeA), global (gMainShotTypeB), global (gFanShotType), global (gPlayerShotType),
+    global (gItemTypes), global (gPlayerIdleAct), global (gPlayerBankLeftAct), global (gPlayerBankRightAct),
+    global (gPlayerUnbankLeftAct), global (gPlayerUnbankRightAct), global (gMainShotDamageA),
+    global (gMainShotDamageB), global (gMainShotInterval), global (gFanShotDamage), global (gReflectShotDamage),
+    // The score and the modes.
+    global (gScore), global (gBestScore), global (gExtendsGiven), global (gCombo), global (gShieldStock),
+    global (gPerfectBroken), global (gChainTimer), global (gHoldFire), global (gGrazeGauge),
+    global (gGrazeGaugeMax), global (gGrazeCount), global (gRankMultiplier),
+    // The random cursors the logic draws from.
+    global (gRandCursorA), global (gRandCursorC),
+};
+
+uint64_t hashGlobals (uint64_t hash)
+{
+    for (const LogicGlobal &entry : LOGIC_GLOBALS)
+        for (int n = 0; n < entry.count; n++)
+        {
+            if (entry.ints)
+                hash = hashInt (hash, entry.ints[n]);
+            else if (entry.words)
+                hash = hashWord (hash, entry.words[n]);
+            else
+                hash = hashFloat (hash, entry.floats[n]);
+        }
     return hash;
 }
 
-uint64_t hashPlayer (uint64_t hash)
+uint64_t hashPlayerRecords (uint64_t hash)
 {
-    const float floats[] = { gPlayerX,           gPlayerY,           gPlayerZ,
-                             gPlayerDepthSpeed,  gPlayerDepthTarget, gPlayerDepthRate,
-                             gShipSpeedStraight, gShipSpeedDiagonal, gShipSpeedNormal[0],
-                             gShipSpeedNormal[1], gShipSpeedBoost[0], gShipSpeedBoost[1],
-                             gArmourHitTimer,    gPlayerBlink,       gOverdriveTimer };
-    for (float value : floats)
-        hash = hashFloat (hash, value);
-    const int32_t words[] = { gPlayerState,   (int32_t) gScore, (int32_t) gBestScore, gExtendsGiven, gCombo,
-                              gContinues,     gShieldStock,    gPlayerArmour,
-                              gPerfectBroken,  gMainShotCooldown, gMainShotCount,
-                              gMainShotBurst, gFireHoldCount, gFireCountdown, gShieldLatch,
-                              gBankCounter,   gChainTimer,     gHoldFire,        gGrazeGauge,
-                              gGrazeGaugeMax, gGrazeCount,     gHitboxColourCycle,
-                              gWeaponIndex,   gWeaponSetA,     gWeaponSetB };
-    for (int32_t word : words)
-        hash = hashInt (hash, word);
-    for (int32_t circle : gPlayerCircles)
-        hash = hashInt (hash, circle);
     for (const WeaponSlot &slot : gWeaponSlots)
     {
         const int32_t slotWords[] = { slot.shotType, slot.cooldown, slot.interval, slot.swingDirection };
-        for (int32_t word : slotWords)
-            hash = hashInt (hash, word);
+        hash = hashInts (hash, slotWords);
         hash = hashFloat (hash, slot.swingAngle);
         hash = hashFloat (hash, slot.damage);
+    }
+    for (const BlastRing &ring : gBlastRings)
+    {
+        hash = hashInt (hash, ring.state);
+        hash = hashFloat (hash, ring.growth);
+        hash = hashFloat (hash, ring.radius);
+    }
+    return hash;
+}
+
+// The shot and explosion tables, which firing and terrain codes rewrite
+// during a stage (a base angle's record changes, an explosion's depth).
+uint64_t hashRewrittenTables (uint64_t hash)
+{
+    for (const ShotDef &shot : gShotDefs)
+    {
+        const int32_t words[] = { shot.thingType,   shot.fireDelay,    shot.nextShot,     shot.anchorX,
+                                  shot.anchorY,     shot.tempoCode,    shot.accelX,       shot.accelY,
+                                  shot.triggerGroup, shot.speedCode,   shot.fireCondition, shot.offsetX,
+                                  shot.offsetY,     shot.aimMode,      shot.baseAngle,    shot.circleCode,
+                                  shot.repeatCount, shot.speedStep,    shot.angleStep,    shot.count,
+                                  shot.spriteAngle, shot.offsetTurn,   shot.spin,         shot.actOverride,
+                                  shot.soundCode,   shot.moveCode,     shot.lifetimeCode, shot.chainShot,
+                                  shot.angleDrift,  shot.speedDrift,   shot.shrapCode,    shot.formation };
+        hash = hashInts (hash, words);
+    }
+    for (const ExpDef &exp : gExpDefs)
+    {
+        const int32_t words[] = { exp.offsetX,      exp.offsetY,       exp.offsetZ,      exp.areaWidth,
+                                  exp.areaHeight,   exp.areaDepth,     exp.dx,           exp.dy,
+                                  exp.dz,           exp.dxSpread,      exp.dySpread,     exp.dzSpread,
+                                  exp.angle,        exp.spin,          exp.spinSpread,   exp.thingType,
+                                  exp.count,        exp.delay,         exp.thinOrJitter, exp.velocityMode,
+                                  exp.attach,       exp.next,          exp.shrapnel,     exp.alternative,
+                                  exp.detailScaled, exp.act,           exp.move,         exp.circleOrShake,
+                                  exp.rotationStep, exp.gravity,       exp.hpOrSound,    exp.lifetimeOrGroup };
+        hash = hashInts (hash, words);
+    }
+    return hash;
+}
+
+// The particles in use, each with its slot; what a free one held is no state.
+uint64_t hashShrapnel (uint64_t hash)
+{
+    hash = hashInt (hash, gShrapnelHighWater);
+    for (int slot = 0; slot < MAX_SHRAPNEL; slot++)
+    {
+        const ShrapnelParticle &particle = gShrapnel[slot];
+        if (particle.shape == SHRAPNEL_FREE)
+            continue;
+        const int32_t words[] = { slot,
+                                  particle.x,           particle.y,           particle.z,
+                                  particle.dx,          particle.dy,          particle.dz,
+                                  particle.gravity,     particle.colours[0],  particle.colours[1],
+                                  particle.colours[2],  particle.colours[3],  particle.colourIndex,
+                                  particle.colourTicks, particle.colourPeriod, particle.shape,
+                                  particle.life,        particle.sparkle,     particle.layer,
+                                  particle.glow,        particle.glowColour,  particle.glowRadius,
+                                  particle.glowJitter };
+        hash = hashInts (hash, words);
     }
     return hash;
 }
@@ -172,8 +295,8 @@ uint64_t hashLogicState ()
 {
     uint64_t hash = hashThingTable (LOGIC_HASH_SEED);
     hash = hashTables (hash);
-    hash = hashStageAndRun (hash);
-    hash = hashPlayer (hash);
-    hash = hashInt (hash, gRandCursorA);
-    return hashInt (hash, gRandCursorC);
+    hash = hashGlobals (hash);
+    hash = hashPlayerRecords (hash);
+    hash = hashRewrittenTables (hash);
+    return hashShrapnel (hash);
 }

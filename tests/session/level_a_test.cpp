@@ -33,7 +33,8 @@
 #include "session/level_upkeep.h"
 #include "session/logic_hash.h"
 #include "session/map_layers.h"
-#include "tests/support/scratch_dir.h"
+#include "tests/session/sample_game.h"
+#include "tests/session/traces.h"
 
 namespace {
 
@@ -44,10 +45,6 @@ constexpr int AGAIN_STEPS = 600;
 constexpr int BOSS_TYPE = 75;
 const std::set<int> WAVE_TYPES = { 70, 72, 73, 74 };
 const std::set<int> EXPLOSION_TYPES = { 80, 81 };
-
-void ignoreTimer (void (*) (), long)
-{
-}
 
 int gTallyRequests;
 
@@ -64,66 +61,9 @@ void releaseBitmap (BITMAP *&bitmap)
     bitmap = nullptr;
 }
 
-// The committed trace: one logic hash a line, in hexadecimal.
-std::string committedTracePath ()
-{
-    return std::string (QIV_SOURCE_DIR) + "/tests/fixtures/traces/levelA.trace";
-}
-
-void writeTrace (const std::string &path, const std::vector<uint64_t> &hashes)
-{
-    FILE *out = fopen (path.c_str (), "w");
-    ASSERT_NE (out, nullptr) << path;
-    for (uint64_t hash : hashes)
-        fprintf (out, "%016llx\n", (unsigned long long) hash);
-    fclose (out);
-}
-
-std::vector<uint64_t> readTrace (const std::string &path)
-{
-    std::vector<uint64_t> hashes;
-    std::ifstream in (path);
-    std::string line;
-    while (std::getline (in, line))
-        hashes.push_back (std::stoull (line, nullptr, 16));
-    return hashes;
-}
-
-class LevelATest : public ::testing::Test
+class LevelATest : public SampleGameTest
 {
 protected:
-    // The whole start-up load, once: the sprites, sounds and tables a stage
-    // builds on, as the program has them when the menu starts a game.
-    static void SetUpTestSuite ()
-    {
-        sWork = new ScratchDir;
-        sHere = new ScopedCurrentDir (sWork->path ());
-        sSavedTimer = gInstallTimerHook;
-        gInstallTimerHook = ignoreTimer;
-        gSoundDisabled = 1;
-        gMusicDisabled = 1;
-        openMainDataFile (QIV_SAMPLE_ARCHIVE);
-        loadEverything ();
-    }
-
-    static void TearDownTestSuite ()
-    {
-        releaseTileLayers ();
-        for (BITMAP **bitmap : { &gFontSheet, &gCursorImage, &gBackBuffer, &gLayerTemp, &gSidebar })
-            releaseBitmap (*bitmap);
-        for (BITMAP *&picture : gPictures)
-            releaseBitmap (picture);
-        releaseSpriteSlots (0);
-        releaseTileImages ();
-        releaseAllSamples ();
-        closeMainDataFile ();
-        gInstallTimerHook = sSavedTimer;
-        gSoundDisabled = 0;
-        gMusicDisabled = 0;
-        delete sHere;
-        delete sWork;
-    }
-
     void SetUp () override
     {
         mSavedTally = gLevelTallyHook;
@@ -156,17 +96,7 @@ protected:
     // `whole` when they must run to the trace's end.
     static void expectTraced (const std::vector<uint64_t> &hashes, bool whole)
     {
-        const std::vector<uint64_t> committed = readTrace (committedTracePath ());
-        if (whole)
-            EXPECT_EQ (hashes.size (), committed.size ());
-        else
-            EXPECT_LE (hashes.size (), committed.size ());
-        for (size_t n = 0; n < committed.size () && n < hashes.size (); n++)
-            if (committed[n] != hashes[n])
-            {
-                ADD_FAILURE () << "the hashes differ from the trace first at step " << n;
-                return;
-            }
+        ::expectTraced ("levelA.trace", hashes, whole);
     }
 
     // The stage from its start to the step that asks for the tally.
@@ -179,17 +109,10 @@ protected:
         return hashes;
     }
 
-    static ScratchDir *sWork;
-    static ScopedCurrentDir *sHere;
-    static void (*sSavedTimer) (void (*) (), long);
     std::vector<uint8_t> mControls;
     ScreenRequest (*mSavedTally) () = nullptr;
     void (*mSavedTurn) () = nullptr;
 };
-
-ScratchDir *LevelATest::sWork;
-ScopedCurrentDir *LevelATest::sHere;
-void (*LevelATest::sSavedTimer) (void (*) (), long);
 
 TEST_F (LevelATest, theScriptRunsTheStageFromItsStartToTheTally)
 {
@@ -245,11 +168,7 @@ TEST_F (LevelATest, theStageGivesTheCommittedTrace)
 {
     const std::vector<uint64_t> traced = play (1);
     ASSERT_EQ (gTallyRequests, 1);
-    writeTrace (std::string (QIV_BUILD_DIR) + "/levelA.trace", traced);
-    // The trace changes only with the sample data or the logic: to renew it
-    // on purpose, run this test once with QIV_RENEW_TRACES=1.
-    if (getenv ("QIV_RENEW_TRACES"))
-        writeTrace (committedTracePath (), traced);
+    keepTrace ("levelA.trace", traced);
     expectTraced (traced, true);
 }
 

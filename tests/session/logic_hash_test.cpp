@@ -17,6 +17,7 @@
 #include "common/screen_requests.h"
 #include "common/script.h"
 #include "common/settings.h"
+#include "common/shrapnel.h"
 #include "common/stage.h"
 #include "common/startup_state.h"
 #include "common/things.h"
@@ -123,6 +124,43 @@ TEST_F (LogicHashTest, everyHashedPartChangesTheHash)
         bump ("the combo", gCombo),
         bump ("a weapon slot", gWeaponSlots[7].damage),
         bump ("a player circle entry", gPlayerCircles[5]),
+        bump ("the best score", gBestScore),
+        bump ("the extends given", gExtendsGiven),
+        bump ("the chain timer", gChainTimer),
+        bump ("the shield stock", gShieldStock),
+        bump ("the armour", gPlayerArmour),
+        bump ("the rank multiplier", gRankMultiplier),
+        bump ("the graze gauge", gGrazeGauge),
+        bump ("the graze gauge's top", gGrazeGaugeMax),
+        bump ("the grazes this step", gGrazeCount),
+        bump ("the overdrive", gOverdriveTimer),
+        bump ("the armour-hit flash", gArmourHitTimer),
+        bump ("the bullet hold", gHoldFire),
+        bump ("a life lost this stage", gPerfectBroken),
+        bump ("the enemies destroyed", gEnemiesDestroyed),
+        bump ("the continues", gContinues),
+        bump ("the weapon slot in use", gWeaponIndex),
+        bump ("the tap weapon", gWeaponSetA),
+        bump ("the hold weapon", gWeaponSetB),
+        bump ("a weapon slot's swing", gWeaponSlots[0].swingAngle),
+        bump ("a weapon slot's cooldown", gWeaponSlots[1].cooldown),
+        bump ("a blast ring's state", gBlastRings[0].state),
+        bump ("a blast ring's growth", gBlastRings[2].growth),
+        bump ("a blast ring's radius", gBlastRings[3].radius),
+        bump ("the ship's act", gPlayerAct),
+        bump ("the ship's picture", gPlayerPicture),
+        bump ("the layer under the ship", gPlayerShadowLayer),
+        bump ("the bank counter", gBankCounter),
+        bump ("an item type", gItemTypes[2]),
+        bump ("a reflected shot's damage", gReflectShotDamage),
+        bump ("a shot record's anchor", gShotDefs[1].anchorY),
+        bump ("a shot record's spin", gShotDefs[800].spin),
+        bump ("a shot record's drift", gShotDefs[1599].angleDrift),
+        bump ("a shot record's first word", gShotDefs[0].thingType),
+        bump ("an explosion record's depth", gExpDefs[255].offsetZ),
+        bump ("an explosion record's last word", gExpDefs[1].lifetimeOrGroup),
+        bump ("the shrapnel bound", gShrapnelHighWater),
+        bump ("the logic rate", gFps),
     };
     for (const Touch &t : touches)
     {
@@ -152,6 +190,8 @@ TEST_F (LogicHashTest, whatDrawingWritesLeavesTheHash)
         bump ("the pause", gPaused),
         bump ("the recording state", gDemoRecordState),
         bump ("a layer-order entry past the count", gLayerOrder[7].depth),
+        bump ("Simulate Lag", gSimulateLag),
+        bump ("the lag rate", gLagRate),
     };
     const uint64_t before = hashLogicState ();
     for (const Touch &t : touches)
@@ -166,6 +206,31 @@ TEST_F (LogicHashTest, whatDrawingWritesLeavesTheHash)
     gTileLayers[4].effect[2].param[2]++;
     EXPECT_NE (hashLogicState (), pulse);
     gTileLayers[4].effect[2] = TileLayerEffect {};
+}
+
+TEST_F (LogicHashTest, onlyTheParticlesInUseCount)
+{
+    ShrapnelParticle &particle = gShrapnel[9];
+    const ShrapnelParticle saved = particle;
+    particle = ShrapnelParticle {};
+    particle.shape = SHRAPNEL_FREE;
+    const uint64_t free = hashLogicState ();
+    particle.x = 99;
+    particle.life = 3;
+    EXPECT_EQ (hashLogicState (), free) << "what a free particle held";
+    particle.shape = 1;
+    const uint64_t inUse = hashLogicState ();
+    EXPECT_NE (inUse, free);
+    for (int32_t ShrapnelParticle::*field : { &ShrapnelParticle::x, &ShrapnelParticle::glowJitter,
+                                              &ShrapnelParticle::colourTicks })
+    {
+        particle.*field += 1;
+        EXPECT_NE (hashLogicState (), inUse);
+        particle.*field -= 1;
+    }
+    particle.colours[3]++;
+    EXPECT_NE (hashLogicState (), inUse);
+    particle = saved;
 }
 
 class HeadlessLevelTest : public ::testing::Test, protected LevelFixture
