@@ -780,9 +780,8 @@ std::string gShotRequests;
 int gShooterStateWhileFiring;
 int gOtherStateWhileFiring;
 
-void shotThatEndsItsShooter (int slot, int shot)
+void shotThatEndsItsShooter (int slot)
 {
-    logFireShot (slot, shot);
     for (char request : gShotRequests)
         if (request == 'k')
             killThing (slot);
@@ -814,7 +813,12 @@ protected:
         Thing &shooter = placeThing (2, ENEMY);
         shooter.fireDelay = 1;
         shooter.shot = 8;
-        gFireShotObserver = shotThatEndsItsShooter;
+        soundingShot (8);
+        clearSoundCooldowns ();
+        gOnSamplePlayed = [] (int sample) {
+            if (sample == SHOT_SAMPLE)
+                shotThatEndsItsShooter (2);
+        };
         return shooter;
     }
 };
@@ -829,15 +833,15 @@ TEST_F (HeldEnding, aKillOrDestroyByTheShootersOwnShotIsCarriedOutOnceTheShotRet
         std::vector<std::string> expectedEvents;
     };
     const Case cases[] = {
-        {"k", 0, -1, {"fire 2 8", "cancel 2", "explosion 2 2"}},
-        {"k", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"}},
-        {"kk", 30, 1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"}},
-        {"kd", 30, -1, {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7", "explosion 2 5"}},
-        {"kd", 0, -1, {"fire 2 8", "cancel 2", "explosion 2 2"}},
-        {"dk", 30, -1, {"fire 2 8", "explosion 2 5"}},
-        {"dd", 30, -1, {"fire 2 8", "explosion 2 5"}},
+        {"k", 0, -1, {"sound 40 128", "cancel 2", "explosion 2 2"}},
+        {"k", 30, 1, {"sound 40 128", "cancel 2", "explosion 2 2", "move 2 7"}},
+        {"kk", 30, 1, {"sound 40 128", "cancel 2", "explosion 2 2", "move 2 7"}},
+        {"kd", 30, -1, {"sound 40 128", "cancel 2", "explosion 2 2", "move 2 7", "explosion 2 5"}},
+        {"kd", 0, -1, {"sound 40 128", "cancel 2", "explosion 2 2"}},
+        {"dk", 30, -1, {"sound 40 128", "explosion 2 5"}},
+        {"dd", 30, -1, {"sound 40 128", "explosion 2 5"}},
         // freed by its own act meanwhile: nothing is left to kill
-        {"kf", 30, -1, {"fire 2 8"}},
+        {"kf", 30, -1, {"sound 40 128"}},
     };
     for (const Case &c : cases)
     {
@@ -873,7 +877,7 @@ TEST_F (HeldEnding, aShotThatKillsAnotherThingKillsItAtOnce)
     updateThingTimers (2);
 
     EXPECT_EQ (gOtherStateWhileFiring, -1);
-    std::vector<std::string> expected = {"fire 2 8", "cancel 3"};
+    std::vector<std::string> expected = {"sound 40 128", "cancel 3"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[2].state, 0);
 }
@@ -884,16 +888,16 @@ TEST_F (HeldEnding, aFiringActEndingInCommand777KillsItsShooterAfterTheShot)
 {
     Thing &shooter = makeShooter (30);
     heldAct (40).command = ACT_END;
-    gFireShotObserver = [] (int slot, int shot) {
-        logFireShot (slot, shot);
-        startAct (slot, 40);
-        gShooterStateWhileFiring = gThings[slot].state;
+    gTacts[ENEMY].firingAct = 40;
+    gOnSamplePlayed = [] (int sample) {
+        if (sample == SHOT_SAMPLE)
+            gShooterStateWhileFiring = gThings[2].state;
     };
 
     updateThingTimers (2);
 
-    EXPECT_EQ (gShooterStateWhileFiring, 0);
-    std::vector<std::string> expected = {"fire 2 8", "cancel 2", "explosion 2 2", "move 2 7"};
+    EXPECT_EQ (gShooterStateWhileFiring, STATE_FIRING);
+    std::vector<std::string> expected = {"sound 40 128", "cancel 2", "explosion 2 2", "move 2 7"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (shooter.state, 1);
     EXPECT_EQ (shooter.act, 30);
@@ -914,13 +918,13 @@ TEST_F (ParentAndChild, aChildWhoseShotKillsItsParentGoesWithItOnceTheShotReturn
     };
     const Case cases[] = {
         {30, 0, 1, -1,
-         {"fire 11 8", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
+         {"sound 40 128", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
           "explosion 11 6"}},
         {0, 0, -1, -1,
-         {"fire 11 8", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
+         {"sound 40 128", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3",
           "explosion 11 6"}},
         // role 2 keeps its death act
-        {30, 2, 1, 1, {"fire 11 8", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3"}},
+        {30, 2, 1, 1, {"sound 40 128", "cancel 10", "sound 17 128", "explosion 10 2", "cancel 11", "explosion 11 3"}},
     };
     for (const Case &c : cases)
     {
@@ -934,9 +938,10 @@ TEST_F (ParentAndChild, aChildWhoseShotKillsItsParentGoesWithItOnceTheShotReturn
         Thing &child = gThings[11];
         child.fireDelay = 1;
         child.shot = 8;
-        gFireShotObserver = [] (int slot, int shot) {
-            logFireShot (slot, shot);
-            killThing (10);
+        soundingShot (8);
+        gOnSamplePlayed = [] (int sample) {
+            if (sample == SHOT_SAMPLE)
+                killThing (10);
         };
 
         updateThingTimers (11);

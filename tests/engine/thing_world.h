@@ -77,6 +77,9 @@ inline void delayEveryExplosion ()
 // Run after the circle attachment is logged, so a test can give the
 // placeholder an effect.
 inline std::function<void (int, int)> gOnAttachCircles;
+// Run with the sample slot after a played sample is logged, so a test can
+// act inside the code that played it (a shot, a death).
+inline std::function<void (int)> gOnSamplePlayed;
 
 inline void noteEvent (const char *what, std::initializer_list<int> values)
 {
@@ -86,7 +89,6 @@ inline void noteEvent (const char *what, std::initializer_list<int> values)
     engineEvents ().push_back (text);
 }
 
-inline void logFireShot (int slot, int shot) { noteEvent ("fire", { slot, shot }); }
 inline void logStartMove (int slot, int move) { noteEvent ("move", { slot, move }); }
 inline void logLink (int slot) { noteEvent ("link", { slot }); }
 inline void logTerrain (int slot) { noteEvent ("terrain", { slot }); }
@@ -117,6 +119,8 @@ inline int sampleSlotOf (const SAMPLE *sample)
 inline int logSample (const SAMPLE *sample, int, int pan, int, int)
 {
     noteEvent ("sound", { sampleSlotOf (sample), pan });
+    if (gOnSamplePlayed)
+        gOnSamplePlayed (sampleSlotOf (sample));
     return 0;
 }
 
@@ -124,7 +128,6 @@ inline int logSample (const SAMPLE *sample, int, int pan, int, int)
 // and tick (link, terrain, collisions) are logged only where a test asks.
 inline void installObservers ()
 {
-    gFireShotObserver = logFireShot;
     gStartMoveObserver = logStartMove;
     gUpdateThingLinkObserver = nullptr;
     gCheckThingTerrainObserver = nullptr;
@@ -137,7 +140,6 @@ inline void installObservers ()
 
 inline void removeObservers ()
 {
-    gFireShotObserver = nullptr;
     gStartMoveObserver = nullptr;
     gUpdateThingLinkObserver = nullptr;
     gCheckThingTerrainObserver = nullptr;
@@ -202,6 +204,23 @@ inline void giveSample (int slot)
         gSamples[slot] = create_sample (8, 0, 11025, 16);
 }
 
+// The sample of soundingShot, so the log shows where the shot fired.
+constexpr int SHOT_SAMPLE = 40;
+
+// Shot record `record` made to play SHOT_SAMPLE and nothing more: it makes
+// no bullets and names itself with no delay, so it leaves the shooter's
+// fireTimer 0, fireDelay 1 and shot `record`.
+inline ShotDef &soundingShot (int record)
+{
+    ShotDef &shot = gShotDefs[record];
+    shot = ShotDef {};
+    shot.nextShot = -999;
+    shot.count = -1;
+    shot.soundCode = -SHOT_SAMPLE;
+    giveSample (SHOT_SAMPLE);
+    return shot;
+}
+
 // The logged calls of one name, e.g. every "shrapnel ..." entry, in order.
 inline std::vector<std::string> eventsNamed (const std::string &what)
 {
@@ -232,6 +251,7 @@ protected:
         std::memcpy (sSavedTdefs, gTdefs, sizeof gTdefs);
         std::memcpy (sSavedTacts, gTacts, sizeof gTacts);
         std::memcpy (sSavedLinkDefs, gLinkDefs, sizeof gLinkDefs);
+        std::memcpy (sSavedShotDefs, gShotDefs, sizeof gShotDefs);
         mGameMode = gGameMode;
         mFrameParity = gFrameParity;
         mPlaySample = gPlaySampleHook;
@@ -253,6 +273,7 @@ protected:
         std::memcpy (gTdefs, sSavedTdefs, sizeof gTdefs);
         std::memcpy (gTacts, sSavedTacts, sizeof gTacts);
         std::memcpy (gLinkDefs, sSavedLinkDefs, sizeof gLinkDefs);
+        std::memcpy (gShotDefs, sSavedShotDefs, sizeof gShotDefs);
     }
 
 public:
@@ -275,6 +296,7 @@ public:
         std::memset (gTacts, 0, sizeof gTacts);
         std::memset (gActs, 0, sizeof gActs);
         std::memset (gLinkDefs, 0, sizeof gLinkDefs);
+        std::memset (gShotDefs, 0, sizeof gShotDefs);
         std::memset (gScriptEntries, 0, sizeof gScriptEntries);
         std::memset (gCircles, 0, sizeof gCircles);
         std::memset (gCycleVars, 0, sizeof gCycleVars);
@@ -300,6 +322,7 @@ public:
         delayEveryExplosion ();
         engineEvents ().clear ();
         gOnAttachCircles = nullptr;
+        gOnSamplePlayed = nullptr;
         installObservers ();
     }
 
@@ -308,6 +331,7 @@ private:
     static inline Tdef sSavedTdefs[MAX_TDEFS];
     static inline Tact sSavedTacts[MAX_TDEFS];
     static inline LinkDef sSavedLinkDefs[MAX_LINK_DEFS];
+    static inline ShotDef sSavedShotDefs[MAX_SHOT_DEFS];
     static inline const StageCalls sStageCalls = gStageCalls;
     int mGameMode = 0;
     int mFrameParity = 0;

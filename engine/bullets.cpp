@@ -1,0 +1,739 @@
+// The bullets of one shot. Every bullet index works out an aim point, a
+// spawn point, a velocity and a turning angle, moves the shooter's drifts,
+// and, when the rules let it, makes the template bullet, its formation's
+// copies and the extra bullet.
+#include "engine/bullets.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "common/definitions.h"
+#include "common/game_modes.h"
+#include "common/pictures.h"
+#include "common/player.h"
+#include "common/screen.h"
+#include "common/settings.h"
+#include "common/stage.h"
+#include "common/thing_codes.h"
+#include "common/things.h"
+#include "engine/firing.h"
+#include "engine/links.h"
+#include "engine/moves.h"
+#include "engine/thing_alloc.h"
+#include "engine/thing_update.h"
+#include "services/geometry.h"
+#include "services/saturate.h"
+
+// ShotDef.aimMode
+enum AimMode
+{
+    AIM_AT_ANCHOR = 0,       // towards the aim point at 100 / speed pixels a tick
+    AIM_FIXED = 1,           // the anchors are the velocity, in tenths
+    AIM_SCALED = 2,          // the offset to the aim point divided by the speed
+};
+
+// Anchor codes of ShotDef.anchorX and anchorY.
+constexpr int ANCHOR_PLAYER = 700;
+constexpr int ANCHOR_LATCH_PLAYER = 701;
+constexpr int ANCHOR_SHOOTER = 702;
+constexpr int ANCHOR_LATCHED = 703;
+constexpr int ANCHOR_MIRRORED_PLAYER = 704;
+constexpr int ANCHOR_GROUP_80 = 715;
+constexpr int ANCHOR_SCROLL = 999;          // aimMode 1's y: the scroll speed
+constexpr int ANCHOR_Y_REPEATS_5 = 992;
+constexpr int ANCHOR_Y_REPEATS_FALLING = 993;
+constexpr int ANCHOR_Y_REPEATS_2 = 994;
+constexpr int ANCHOR_Y_REPEATS_10 = 995;
+// Plain anchors up to these are centred for the bullet's half size.
+constexpr float CENTRED_ANCHOR_X_MAX = 400;
+constexpr float CENTRED_ANCHOR_Y_MAX = 500;
+constexpr float NO_GROUP_80_CENTRE = 200;
+
+constexpr int DEFAULT_SPEED_CODE = 60;
+constexpr int TENTHS_SPEED_STEP_FROM = 900;  // speedStep above this: tenths above it
+constexpr float MIN_SPEED_CODE = 40;
+constexpr float FAST_FIXED_VELOCITY = 24;    // aimMode 1 above this is slowed to 0.8
+
+constexpr int ANGLE_STEP_RING = 999;         // angleStep: 256 / count
+constexpr int LAST_SLOW_TURN_SKILL = 3;      // up to Medium the bullet angle counts twice
+constexpr int SKILL_FACTOR_LAST_SKILL = 6;   // above it the speed factor is 1.0
+
+// ShotDef.angleDrift codes.
+constexpr int DRIFT_ALTERNATE = 999;
+constexpr int DRIFT_NOT_IN_ANGLE = -999;
+constexpr int DRIFT_NEGATE_ANGLE = -998;
+constexpr int DRIFT_ZERO_ANGLE = -997;
+constexpr int DRIFT_FOUR_TIMES = 996;
+constexpr int DRIFT_REVERSE_VELOCITY = -987;
+constexpr int DRIFT_REVERSE_X = -986;
+// ShotDef.speedDrift codes.
+constexpr int SPEED_DRIFT_DOWN = -999;
+constexpr int SPEED_DRIFT_UP = -998;
+
+// ShotDef.formation: 888 also drops the bullets of even repeats.
+constexpr int FORMATION_EVERY_OTHER = 888;
+constexpr int FIRST_FORMATION = 900;
+
+// The playfield the spawn point must lie in, with its margins.
+constexpr int SPAWN_MARGIN = 8;
+constexpr int SPAWN_BOTTOM = 300;
+
+// ShotDef.tempoCode: bullets keep one axis of their velocity.
+constexpr int TEMPO_X_ONLY = 800;
+constexpr int TEMPO_Y_ONLY = 810;
+
+// Bullet-shooters of records above this fire from 1000 up.
+constexpr int LAST_LOW_SHOOTER_RECORD = 1029;
+constexpr int BULLET_SHOOTER_PAUSE = 8;
+
+constexpr int LIFETIME_TURNING = -888;
+constexpr int TURNING_LIFETIME = 320;
+constexpr int SPINNING_LIFETIME = 420;
+constexpr int SPIN_ALTERNATE = 888;
+constexpr float ALTERNATE_SPIN = 2.5f;
+
+// ShotDef.spriteAngle codes.
+constexpr int SPRITE_ANGLE_TURN_886 = 886;
+constexpr int SPRITE_ANGLE_TURN_887 = 887;
+constexpr int SPRITE_ANGLE_TURN_888 = 888;
+constexpr int SPRITE_ANGLE_SHOOTER = 889;
+constexpr int SPRITE_ANGLE_SHOOTER_LEFT = 890;
+constexpr int SPRITE_ANGLE_SHOOTER_RIGHT = 891;
+constexpr int SPRITE_ANGLE_SHOOTER_BACK = 885;
+constexpr int SPRITE_ANGLE_FACE_PLAYER = 700;
+constexpr int SPRITE_ANGLE_FACE_HEADING = 998;
+constexpr int SPRITE_ANGLE_FACE_AIM = 999;
+constexpr int SPRITE_ANGLE_FACE_GROUP = 892;
+constexpr double UNITS_PER_RADIAN = 40.74367;   // 128 / pi
+
+// Tact.fireClass values that add the extra bullet (1 on early levels only).
+constexpr int FIRE_CLASS_EXTRA = 3;
+constexpr int FIRE_CLASS_EARLY_EXTRA = 1;
+constexpr double EXTRA_BULLET_SPEED = 1.1;
+
+namespace {
+
+struct HalfSize
+{
+    int w;
+    int h;
+};
+
+// What one bullet index works out, and the velocity the next index may keep.
+struct BulletPlan
+{
+    HalfSize half;        // of the bullet act
+    float ax, ay;         // aim point
+    float sx, sy;         // spawn point
+    float vx, vy;         // velocity
+    float a;              // bullet angle
+};
+
+bool bulletTypeInRange (int type)
+{
+    return type >= 1 && type < MAX_TDEFS;
+}
+
+HalfSize actHalfSize (int act)
+{
+    if (!actInRange (act))
+        return { 0, 0 };
+    return { gActs[act].halfWidth, gActs[act].halfHeight };
+}
+
+int defaultActOf (int type)
+{
+    return bulletTypeInRange (type) ? gTdefs[type].defaultAct : 0;
+}
+
+bool isEnemyBullet (const Thing &thing)
+{
+    return tdefOfThing (thing).enemyBullet != 0;
+}
+
+// count 0 divides as 1 (else the angles would be NaN).
+int countDivisor (const ShotDef &shot)
+{
+    return shot.count == 0 ? 1 : shot.count;
+}
+
+// The first live thing of group 80 below the high-water mark, or -1.
+int firstGroup80Thing ()
+{
+    for (int slot = 0; slot < gThingHighWater && slot < MAX_THINGS; slot++)
+        if (gThings[slot].state == STATE_NORMAL && gThings[slot].group == BULLET_GROUP)
+            return slot;
+    return -1;
+}
+
+float group80CentreX ()
+{
+    int slot = firstGroup80Thing ();
+    return slot < 0 ? NO_GROUP_80_CENTRE : gThings[slot].x + gThings[slot].halfWidth;
+}
+
+float group80CentreY ()
+{
+    int slot = firstGroup80Thing ();
+    return slot < 0 ? NO_GROUP_80_CENTRE : gThings[slot].y + gThings[slot].halfHeight;
+}
+
+void aimPoint (BulletPlan &plan, const Thing &shooter, const ShotDef &shot)
+{
+    float ax = shot.anchorX;
+    float ay = shot.anchorY;
+    if (shot.aimMode == AIM_FIXED)
+    {
+        ax = shot.anchorX * 0.1;
+        ay = shot.anchorY == ANCHOR_SCROLL ? gScrollSpeed : (float) (shot.anchorY * 0.1);
+    }
+    else
+    {
+        if (ax <= CENTRED_ANCHOR_X_MAX)
+            ax -= plan.half.w;
+        if (ay <= CENTRED_ANCHOR_Y_MAX)
+            ay -= plan.half.h;
+    }
+    int64_t repeats = shooter.repeatCount;
+    switch (shot.anchorX)
+    {
+    case ANCHOR_PLAYER:
+        ax = gPlayerX + 12 - plan.half.w;
+        break;
+    case ANCHOR_LATCH_PLAYER:
+        gLatchedPlayerX = saturateToInt (gPlayerX + 11);
+        ax = gLatchedPlayerX - plan.half.w;
+        break;
+    case ANCHOR_SHOOTER:
+        ax = shooter.x + shooter.halfWidth - plan.half.w;
+        break;
+    case ANCHOR_LATCHED:
+        ax = gLatchedPlayerX - plan.half.w;
+        break;
+    case ANCHOR_MIRRORED_PLAYER:
+        ax = 389 - gPlayerX - plan.half.w;
+        break;
+    case ANCHOR_GROUP_80:
+        ax = group80CentreX ();
+        break;
+    default:
+        break;
+    }
+    switch (shot.anchorY)
+    {
+    case ANCHOR_PLAYER:
+        ay = gPlayerY + 16 - plan.half.h;
+        break;
+    case ANCHOR_LATCH_PLAYER:
+        gLatchedPlayerY = saturateToInt (gPlayerY + 11);
+        ay = gLatchedPlayerY - plan.half.h;
+        break;
+    case ANCHOR_SHOOTER:
+        ay = shooter.y + shooter.halfHeight - plan.half.h;
+        break;
+    case ANCHOR_LATCHED:
+        ay = gLatchedPlayerY - plan.half.h;
+        break;
+    case ANCHOR_MIRRORED_PLAYER:
+        ay = 284 - gPlayerY - plan.half.h;
+        break;
+    case ANCHOR_GROUP_80:
+        ay = group80CentreY ();
+        break;
+    case ANCHOR_Y_REPEATS_5:
+        ay = repeats * 5;
+        break;
+    case ANCHOR_Y_REPEATS_FALLING:
+        ay = (150 - repeats) * 2;
+        break;
+    case ANCHOR_Y_REPEATS_2:
+        ay = repeats * 2;
+        break;
+    case ANCHOR_Y_REPEATS_10:
+        ay = repeats * 10 + 100;
+        break;
+    default:
+        break;
+    }
+    plan.ax = ax;
+    plan.ay = ay;
+}
+
+void spawnPoint (BulletPlan &plan, const Thing &shooter, const ShotDef &shot)
+{
+    int ox = shotOffset (shot.offsetX, shooter.halfWidth);
+    int oy = shotOffset (shot.offsetY, shooter.halfHeight);
+    float sx = shooter.x + ox - plan.half.w;
+    float sy = shooter.y + oy - plan.half.h;
+    if (shooter.creationParam == CREATION_MIRRORED && shot.offsetTurn == 0 && shot.offsetX != SHOT_OFFSET_AT_CENTRE)
+        sx += thingSpriteWidth (shooter) + (2 - (int64_t) shot.offsetX) * 2;
+    if (shot.offsetTurn > 0)
+    {
+        // The offset of the bullet's centre from the shooter's, turned with the shooter.
+        HalfSize own = actHalfSize (defaultActOf (shot.thingType));
+        float px = sx + own.w - shooter.x - shooter.halfWidth;
+        float py = sy + own.h - shooter.y - shooter.halfHeight;
+        rotatePoint (px, py, shooter.angle);
+        sx = shooter.halfWidth + gRotatedX + shooter.x - own.w;
+        sy = shooter.halfHeight + gRotatedY + shooter.y - own.h;
+    }
+    plan.sx = sx;
+    plan.sy = sy;
+}
+
+// Other aim modes keep the velocity the previous index left.
+void velocity (BulletPlan &plan, const Thing &shooter, const ShotDef &shot, int64_t index)
+{
+    if (shot.aimMode == AIM_AT_ANCHOR || shot.aimMode == AIM_SCALED)
+    {
+        int s0 = shot.speedCode > 0 ? shot.speedCode : DEFAULT_SPEED_CODE;
+        float step = shot.speedStep <= TENTHS_SPEED_STEP_FROM
+                         ? (float) (shot.speedStep * index)
+                         : (float) ((shot.speedStep - TENTHS_SPEED_STEP_FROM) * 0.1 * index);
+        float s = (int64_t) s0 + shooter.speedDrift + step;
+        if (s < MIN_SPEED_CODE)
+            s = MIN_SPEED_CODE;
+        plan.vx = plan.ax - plan.sx;
+        plan.vy = plan.ay - plan.sy;
+        if (shot.aimMode == AIM_AT_ANCHOR)
+        {
+            float m = (std::fabs (plan.vx) + std::fabs (plan.vy)) * 0.01 * s;
+            // An aim point on the spawn point gives no velocity, not a division by 0.
+            if (m == 0)
+                m = 1;
+            plan.vx = plan.vx / m;
+            plan.vy = plan.vy / m;
+        }
+        else
+        {
+            plan.vx = plan.vx / s;
+            plan.vy = plan.vy / s;
+        }
+    }
+    else if (shot.aimMode == AIM_FIXED)
+    {
+        plan.vx = plan.ax;
+        plan.vy = plan.ay;
+        if (plan.vx > FAST_FIXED_VELOCITY || plan.vy > FAST_FIXED_VELOCITY)
+        {
+            plan.vx = plan.vx * 0.8;
+            plan.vy = plan.vy * 0.8;
+        }
+    }
+    if (isEnemyBullet (shooter) || shot.fireCondition == FIRE_CONDITION_FORCED)
+        return;
+    float f = gSkill > SKILL_FACTOR_LAST_SKILL ? 1.0f : (float) (0.75 + 0.05 * gSkill);
+    if (gGameMode == GAME_MODE_MANIAC)
+        f = f + 0.45;
+    else if (gGameMode == GAME_MODE_DOOM)
+        f = f + 0.15;
+    plan.vx = plan.vx * f;
+    plan.vy = plan.vy * f;
+}
+
+// The formation codes below 900 that turn the bullet angle by the repeats left.
+float modulatedAngle (float a, float drift, int formation, int64_t r)
+{
+    switch (formation)
+    {
+    case 888:
+        return a + 16 * r;
+    case 889:
+    case 899:
+        return a + 2 * r;
+    case 890:
+        return a + 4 * r;
+    case 891:
+    case 904:
+        return a + 8 * r;
+    case 892:
+        return a - 4 * r;
+    case 893:
+        return a + r / 2;
+    case 894:
+        return a + r / 8;
+    case 895:
+        return a - r / 10;
+    case 896:
+    case 898:
+        return a - 2 * r;
+    case 897:
+        return a + drift;
+    case 900:
+        return (saturateToInt (a) / 16) * 16 + r;
+    case 901:
+        return (saturateToInt (a) / 8) * 8;
+    case 902:
+        return (saturateToInt (a) / 12) * 12;
+    case 903:
+        return a * 0.25;
+    default:
+        return a;
+    }
+}
+
+void bulletAngle (BulletPlan &plan, Thing &shooter, const ShotDef &shot, int64_t index)
+{
+    if (shot.angleDrift == DRIFT_ALTERNATE)
+        shooter.angleDrift = -shooter.angleDrift;
+    float d = shooter.angleDrift;
+    float step = shot.angleStep == ANGLE_STEP_RING ? (float) (256.0 / countDivisor (shot)) : (float) shot.angleStep;
+    float a = shot.baseAngle + d + step * index;
+    if (shot.offsetTurn == 2)
+        a += shooter.angle;
+    switch (shot.angleDrift)
+    {
+    case DRIFT_NOT_IN_ANGLE:
+        a -= d;
+        break;
+    case DRIFT_NEGATE_ANGLE:
+        a = -a;
+        break;
+    case DRIFT_ZERO_ANGLE:
+        a = 0;
+        break;
+    case DRIFT_FOUR_TIMES:
+        a += 4 * d;
+        break;
+    default:
+        break;
+    }
+    a = modulatedAngle (a, d, shot.formation, shooter.repeatCount);
+    plan.a = a;
+    if (a == 0)
+        return;
+    rotatePoint (plan.vx, plan.vy, gSkill <= LAST_SLOW_TURN_SKILL ? 2 * a : a);
+    plan.vx = gRotatedX;
+    plan.vy = gRotatedY;
+}
+
+// The shooter's drifts move on after every bullet index.
+void driftShooter (BulletPlan &plan, Thing &shooter, const ShotDef &shot)
+{
+    int n = countDivisor (shot);
+    switch (shot.angleDrift)
+    {
+    case DRIFT_ALTERNATE:
+        shooter.angleDrift = -shooter.angleDrift;
+        break;
+    case -996:
+        shooter.angleDrift += 1.0 / n;
+        break;
+    case -995:
+        shooter.angleDrift += -2.0 / n;
+        break;
+    case -994:
+        shooter.angleDrift += 4.0 / n;
+        break;
+    case -993:
+        shooter.angleDrift += 6.0 / n;
+        break;
+    case -992:
+        shooter.angleDrift += 2.0 / n;
+        break;
+    case -991:
+        shooter.angleDrift += -8.0 / n;
+        break;
+    case -990:
+        shooter.angleDrift += 4.0 / n;
+        break;
+    case -989:
+        shooter.angleDrift += -1.0 / n;
+        break;
+    case -988:
+        shooter.angleDrift += 1.0 / n;
+        break;
+    case DRIFT_REVERSE_VELOCITY:
+        plan.vx = -plan.vx;
+        plan.vy = -plan.vy;
+        break;
+    case DRIFT_REVERSE_X:
+        plan.vx = -plan.vx;
+        break;
+    case -985:
+        shooter.angleDrift += 0.75 / n;
+        break;
+    case DRIFT_FOUR_TIMES:
+    case DRIFT_ZERO_ANGLE:
+    case DRIFT_NEGATE_ANGLE:
+    case DRIFT_NOT_IN_ANGLE:
+        break;
+    default:
+        shooter.angleDrift += shot.angleDrift;
+        break;
+    }
+    if (shot.speedDrift == SPEED_DRIFT_DOWN)
+        shooter.speedDrift = saturateToInt (shooter.speedDrift - 1.0 / n);
+    else if (shot.speedDrift == SPEED_DRIFT_UP)
+        shooter.speedDrift = saturateToInt (shooter.speedDrift + 1.0 / n);
+    else
+        shooter.speedDrift = clampToInt ((int64_t) shooter.speedDrift + shot.speedDrift);
+}
+
+// The type of the bullet this index makes, or 0 for none.
+int bulletType (const BulletPlan &plan, const Thing &shooter, const ShotDef &shot)
+{
+    int r = shooter.repeatCount;
+    int type = shot.thingType;
+    if (plan.sx < gCameraX - SPAWN_MARGIN || plan.sx > gCameraX + PLAYFIELD_WIDTH || plan.sy > SPAWN_BOTTOM
+        || plan.sy < -SPAWN_MARGIN || gPlayerState == PLAYER_DESTROYED || gPlayerBlink != 0 || shot.thingType == 0
+        || (shot.formation == FORMATION_EVERY_OTHER && r % 2 == 0))
+        type = 0;
+    if (!fireConditionHolds (shot.fireCondition, r))
+        return 0;
+    if (shot.fireCondition == FIRE_CONDITION_FORCED)
+        type = shot.thingType;
+    if (gHoldFire > 0 || !bulletTypeInRange (type))
+        return 0;
+    return type;
+}
+
+float facingAngle (const Thing &from, float tx, float ty)
+{
+    float dx = tx - from.x;
+    float dy = ty - from.y;
+    double r = std::sqrt ((double) dx * dx + (double) dy * dy);
+    double s = r != 0 ? dy / r : dy;
+    double q = std::asin (s);
+    if (from.x <= tx)
+        return UNITS_PER_RADIAN * q - 64;
+    return 64 - UNITS_PER_RADIAN * q;
+}
+
+// A stage-wide turning angle: this bullet takes it, the next one the step on.
+float takeTurningAngle (int32_t &turn, int step)
+{
+    float angle = turn;
+    turn += step;
+    if (step < 0 && turn < 0)
+        turn += 256;
+    else if (step > 0 && turn > 255)
+        turn -= 256;
+    return angle;
+}
+
+// The first thing other than the shooter in group `group`, or -1.
+int firstOfGroupBesides (int shooter, int group)
+{
+    for (int slot = 0; slot < MAX_THINGS; slot++)
+        if (slot != shooter && gThings[slot].state != STATE_FREE && gThings[slot].group == group)
+            return slot;
+    return -1;
+}
+
+void spriteAngle (Thing &bullet, const BulletPlan &plan, int shooterSlot, const ShotDef &shot)
+{
+    const Thing &shooter = gThings[shooterSlot];
+    bullet.angle = shot.spriteAngle;
+    switch (shot.spriteAngle)
+    {
+    case SPRITE_ANGLE_TURN_886:
+        bullet.angle = takeTurningAngle (gTurnAngle886, -16);
+        break;
+    case SPRITE_ANGLE_TURN_887:
+        bullet.angle = takeTurningAngle (gTurnAngle887, -8);
+        break;
+    case SPRITE_ANGLE_TURN_888:
+        bullet.angle = takeTurningAngle (gTurnAngle888, 8);
+        break;
+    case SPRITE_ANGLE_SHOOTER:
+        bullet.angle = shooter.angle;
+        break;
+    case SPRITE_ANGLE_SHOOTER_LEFT:
+        bullet.angle = shooter.angle - 64;
+        break;
+    case SPRITE_ANGLE_SHOOTER_RIGHT:
+        bullet.angle = shooter.angle + 64;
+        break;
+    case SPRITE_ANGLE_SHOOTER_BACK:
+        bullet.angle = shooter.angle + 128;
+        break;
+    case SPRITE_ANGLE_FACE_PLAYER:
+        bullet.angle = facingAngle (bullet, gPlayerX + 12, gPlayerY + 16);
+        break;
+    case SPRITE_ANGLE_FACE_HEADING:
+        bullet.angle = facingAngle (bullet, bullet.x + 16 * bullet.dx, bullet.y + 16 * bullet.dy);
+        break;
+    case SPRITE_ANGLE_FACE_AIM:
+        rotatePoint (plan.ax, plan.ay, plan.a);
+        bullet.angle = facingAngle (bullet, gRotatedX, gRotatedY);
+        break;
+    case SPRITE_ANGLE_FACE_GROUP:
+    {
+        int target = firstOfGroupBesides (shooterSlot, negatedCode (shot.offsetTurn));
+        if (target >= 0)
+            bullet.angle = facingAngle (bullet, gThings[target].x + gThings[target].halfWidth,
+                                        gThings[target].y + gThings[target].halfHeight);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The template's own set-up after it is created, in its order.
+void setUpTemplate (int slot, int type, const BulletPlan &plan, int shooterSlot, const ShotDef &shot, int record)
+{
+    Thing &bullet = gThings[slot];
+    const Thing &shooter = gThings[shooterSlot];
+    bullet.owner = shooterSlot;
+    if (shot.tempoCode == TEMPO_X_ONLY)
+        bullet.dy = bullet.dz = 0;
+    else if (shot.tempoCode == TEMPO_Y_ONLY)
+        bullet.dx = bullet.dz = 0;
+    if (shot.circleCode == CIRCLE_CODE_AT_OFFSET)
+    {
+        bullet.x = shot.offsetX;
+        bullet.y = shot.offsetY;
+    }
+    else if (shot.circleCode == CIRCLE_CODE_GROUP_80)
+        bullet.group = BULLET_GROUP;
+    bullet.birthLink = gTdefs[type].birthLink;
+    if (bullet.birthLink != 0)
+        spawnLinks (slot, bullet.birthLink);
+    bullet.ddx = shot.accelX / 1000;
+    bullet.ddy = shot.accelY / 1000;
+    if (shot.offsetTurn < 0)
+    {
+        // The bullet becomes a shooter of its own.
+        int fires = record > LAST_LOW_SHOOTER_RECORD ? clampToInt (1000 - (int64_t) shot.offsetTurn)
+                                                     : negatedCode (shot.offsetTurn);
+        bullet.cycleShot = bullet.shot = fires;
+        bullet.cyclePause = BULLET_SHOOTER_PAUSE;
+        bullet.fireTimer = 0;
+        bullet.fireDelay = 1;
+        bullet.repeatCount = 0;
+    }
+    if (shot.lifetimeCode < 0)
+    {
+        bullet.lifetime = negatedCode (shot.lifetimeCode);
+        if (shot.lifetimeCode == LIFETIME_TURNING)
+        {
+            bullet.lifetime = TURNING_LIFETIME;
+            bullet.rotatedVelocity = 1;
+        }
+    }
+    if (shooter.creationParam == CREATION_MIRRORED && shot.aimMode == AIM_FIXED)
+        bullet.dx = -bullet.dx;
+    if (shot.formation < 0)
+        bullet.hitPoints = bullet.maxHitPoints = negatedCode (shot.formation);
+    if (shot.lifetimeCode >= 0)
+        bullet.rotatedVelocity = shot.lifetimeCode;
+    if (shot.moveCode > 0)
+        startMove (slot, shot.moveCode);
+    if (shot.spin == SPIN_ALTERNATE)
+    {
+        bullet.spin = gSpinToggle == 0 ? -ALTERNATE_SPIN : ALTERNATE_SPIN;
+        gSpinToggle = gSpinToggle == 0;
+    }
+    else
+        bullet.spin = shot.spin * 0.1;
+    spriteAngle (bullet, plan, shooterSlot, shot);
+    if (bullet.spin != 0 && bullet.rotatedVelocity != 0)
+        bullet.lifetime = SPINNING_LIFETIME;
+}
+
+// A byte copy of the template in a slot of its own, or -1 when none can be
+// had. The copy's circle slots start empty: circles stay with the template,
+// so no two things name one circle record and neither releases it under the
+// other.
+int copyTemplate (int templateSlot)
+{
+    int slot = allocShotThing ();
+    // The search may offer the template itself when its type is one it
+    // evicts; that would be no copy, and would drop the template's circles.
+    if (slot < 0 || slot == templateSlot)
+        return -1;
+    Thing &copy = gThings[slot];
+    copy = gThings[templateSlot];
+    for (int &circle : copy.circles)
+        circle = -1;
+    gThingsChanged = 1;
+    return slot;
+}
+
+// Formation codes 904 and 908 to 999 shape copies of the template; until
+// they are written the template goes alone.
+bool formationShapesCopies (int formation)
+{
+    return formation == 904 || (formation >= 908 && formation <= 999);
+}
+
+// Every formation code takes copy 1; a code without a formation (900 to 903,
+// 905 to 907, 1,000 and above) leaves it an exact duplicate.
+void runFormation (const ShotDef &shot, int templateSlot)
+{
+    if (shot.formation < FIRST_FORMATION || formationShapesCopies (shot.formation))
+        return;
+    copyTemplate (templateSlot);
+}
+
+bool formationHasOwnExtra (int formation)
+{
+    return formation == 951 || formation == 956 || formation == 966 || formation == 974 || formation == 978;
+}
+
+// The extra bullet: a copy 1.1 times as fast, for fire class 3 (and 1 on an
+// early level). A template its formation destroyed is copied free: no extra.
+void addExtraBullet (const Thing &shooter, const ShotDef &shot, int templateSlot)
+{
+    int fireClass = tactOfThing (shooter).fireClass;
+    if (fireClass != FIRE_CLASS_EXTRA && !(fireClass == FIRE_CLASS_EARLY_EXTRA && gEarlyLevel == 1))
+        return;
+    if (isEnemyBullet (shooter) || formationHasOwnExtra (shot.formation))
+        return;
+    int slot = copyTemplate (templateSlot);
+    if (slot < 0)
+        return;
+    gThings[slot].dx = gThings[slot].dx * EXTRA_BULLET_SPEED;
+    gThings[slot].dy = gThings[slot].dy * EXTRA_BULLET_SPEED;
+}
+
+// Makes the template of one index with its copies; the type is a valid one.
+void makeBullet (int shooterSlot, const ShotDef &shot, int record, const BulletPlan &plan, int type)
+{
+    int act = shot.actOverride < 0 ? negatedCode (shot.actOverride) : gTacts[type].spawnAct;
+    // An act createShotThing would refuse makes nothing, and takes no slot.
+    if (!actInRange (act))
+        return;
+    int slot = allocShotThing ();
+    if (slot < 0)
+        return;
+    createShotThing (slot, type, act, plan.sx, plan.sy, plan.vx, plan.vy, 1);
+    setUpTemplate (slot, type, plan, shooterSlot, shot, record);
+    runFormation (shot, slot);
+    addExtraBullet (gThings[shooterSlot], shot, slot);
+}
+
+}
+
+int thingSpriteWidth (const Thing &thing)
+{
+    if (thing.frame < 0 || thing.frame >= MAX_SPRITE_SLOTS || !gThingSprites[thing.frame])
+        return 0;
+    return gThingSprites[thing.frame]->w;
+}
+
+void spawnShotBullets (int shooterSlot, int record)
+{
+    if (!thingSlotInRange (shooterSlot) || !shotRecordInRange (record))
+        return;
+    const ShotDef &shot = gShotDefs[record];
+    Thing &shooter = gThings[shooterSlot];
+    int count = shot.count;
+    BulletPlan plan = {};
+    for (int64_t index = 0; index <= count; index++)
+    {
+        int bulletAct = shot.actOverride < 0 ? negatedCode (shot.actOverride) : defaultActOf (shot.thingType);
+        plan.half = actHalfSize (bulletAct);
+        aimPoint (plan, shooter, shot);
+        spawnPoint (plan, shooter, shot);
+        velocity (plan, shooter, shot, index);
+        bulletAngle (plan, shooter, shot, index);
+        driftShooter (plan, shooter, shot);
+        gSpawnCounter++;
+        int type = bulletType (plan, shooter, shot);
+        if (type != 0)
+            makeBullet (shooterSlot, shot, record, plan, type);
+    }
+}
