@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "common/definitions.h"
 #include "common/game_modes.h"
@@ -166,16 +167,74 @@ int firstGroup80Thing ()
     return -1;
 }
 
-float group80CentreX ()
+// One axis of the aim point's codes, with what each code reads on it.
+struct AnchorAxis
 {
-    int slot = firstGroup80Thing ();
-    return slot < 0 ? NO_GROUP_80_CENTRE : gThings[slot].x + gThings[slot].halfWidth;
+    float player;          // gPlayerX or gPlayerY
+    int playerCentre;      // 12 or 16 to the ship's centre
+    int32_t &latched;      // gLatchedPlayerX or Y
+    float shooterCentre;
+    int mirrorBase;        // 389 or 284
+    int half;              // the bullet's half width or height
+    int group80;           // a group-80 thing's slot, or -1
+    bool isX;
+};
+
+// The codes both anchors share; false when `code` is none of them and the
+// value stays.
+bool sharedAnchor (int code, const AnchorAxis &axis, float &value)
+{
+    switch (code)
+    {
+    case ANCHOR_PLAYER:
+        value = axis.player + axis.playerCentre - axis.half;
+        return true;
+    case ANCHOR_LATCH_PLAYER:
+        axis.latched = saturateToInt (axis.player + 11);
+        value = axis.latched - axis.half;
+        return true;
+    case ANCHOR_SHOOTER:
+        value = axis.shooterCentre - axis.half;
+        return true;
+    case ANCHOR_LATCHED:
+        value = axis.latched - axis.half;
+        return true;
+    case ANCHOR_MIRRORED_PLAYER:
+        value = axis.mirrorBase - axis.player - axis.half;
+        return true;
+    case ANCHOR_GROUP_80:
+        if (axis.group80 < 0)
+            value = NO_GROUP_80_CENTRE;
+        else if (axis.isX)
+            value = gThings[axis.group80].x + gThings[axis.group80].halfWidth;
+        else
+            value = gThings[axis.group80].y + gThings[axis.group80].halfHeight;
+        return true;
+    default:
+        return false;
+    }
 }
 
-float group80CentreY ()
+// The y anchor codes read from the shooter's repeats left.
+void repeatsAnchor (int code, int64_t repeats, float &value)
 {
-    int slot = firstGroup80Thing ();
-    return slot < 0 ? NO_GROUP_80_CENTRE : gThings[slot].y + gThings[slot].halfHeight;
+    switch (code)
+    {
+    case ANCHOR_Y_REPEATS_5:
+        value = repeats * 5;
+        break;
+    case ANCHOR_Y_REPEATS_FALLING:
+        value = (150 - repeats) * 2;
+        break;
+    case ANCHOR_Y_REPEATS_2:
+        value = repeats * 2;
+        break;
+    case ANCHOR_Y_REPEATS_10:
+        value = repeats * 10 + 100;
+        break;
+    default:
+        break;
+    }
 }
 
 void aimPoint (BulletPlan &plan, const Thing &shooter, const ShotDef &shot)
@@ -194,67 +253,13 @@ void aimPoint (BulletPlan &plan, const Thing &shooter, const ShotDef &shot)
         if (ay <= CENTRED_ANCHOR_Y_MAX)
             ay -= plan.half.h;
     }
-    int64_t repeats = shooter.repeatCount;
-    switch (shot.anchorX)
-    {
-    case ANCHOR_PLAYER:
-        ax = gPlayerX + 12 - plan.half.w;
-        break;
-    case ANCHOR_LATCH_PLAYER:
-        gLatchedPlayerX = saturateToInt (gPlayerX + 11);
-        ax = gLatchedPlayerX - plan.half.w;
-        break;
-    case ANCHOR_SHOOTER:
-        ax = shooter.x + shooter.halfWidth - plan.half.w;
-        break;
-    case ANCHOR_LATCHED:
-        ax = gLatchedPlayerX - plan.half.w;
-        break;
-    case ANCHOR_MIRRORED_PLAYER:
-        ax = 389 - gPlayerX - plan.half.w;
-        break;
-    case ANCHOR_GROUP_80:
-        ax = group80CentreX ();
-        break;
-    default:
-        break;
-    }
-    switch (shot.anchorY)
-    {
-    case ANCHOR_PLAYER:
-        ay = gPlayerY + 16 - plan.half.h;
-        break;
-    case ANCHOR_LATCH_PLAYER:
-        gLatchedPlayerY = saturateToInt (gPlayerY + 11);
-        ay = gLatchedPlayerY - plan.half.h;
-        break;
-    case ANCHOR_SHOOTER:
-        ay = shooter.y + shooter.halfHeight - plan.half.h;
-        break;
-    case ANCHOR_LATCHED:
-        ay = gLatchedPlayerY - plan.half.h;
-        break;
-    case ANCHOR_MIRRORED_PLAYER:
-        ay = 284 - gPlayerY - plan.half.h;
-        break;
-    case ANCHOR_GROUP_80:
-        ay = group80CentreY ();
-        break;
-    case ANCHOR_Y_REPEATS_5:
-        ay = repeats * 5;
-        break;
-    case ANCHOR_Y_REPEATS_FALLING:
-        ay = (150 - repeats) * 2;
-        break;
-    case ANCHOR_Y_REPEATS_2:
-        ay = repeats * 2;
-        break;
-    case ANCHOR_Y_REPEATS_10:
-        ay = repeats * 10 + 100;
-        break;
-    default:
-        break;
-    }
+    int group80 = shot.anchorX == ANCHOR_GROUP_80 || shot.anchorY == ANCHOR_GROUP_80 ? firstGroup80Thing () : -1;
+    const AnchorAxis x = { gPlayerX, 12, gLatchedPlayerX, shooter.x + shooter.halfWidth, 389, plan.half.w, group80, true };
+    const AnchorAxis y = { gPlayerY, 16, gLatchedPlayerY, shooter.y + shooter.halfHeight, 284, plan.half.h, group80,
+                           false };
+    sharedAnchor (shot.anchorX, x, ax);
+    if (!sharedAnchor (shot.anchorY, y, ay))
+        repeatsAnchor (shot.anchorY, shooter.repeatCount, ay);
     plan.ax = ax;
     plan.ay = ay;
 }
@@ -645,7 +650,7 @@ int copyTemplate (int templateSlot)
     if (slot < 0 || slot == templateSlot)
         return -1;
     Thing &copy = gThings[slot];
-    copy = gThings[templateSlot];
+    std::memcpy (&copy, &gThings[templateSlot], sizeof copy);
     for (int &circle : copy.circles)
         circle = -1;
     gThingsChanged = 1;
