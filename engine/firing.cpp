@@ -47,7 +47,7 @@ constexpr int SKILL_MASTER = 6;
 constexpr int SKILL_SCALE[LAST_SKILL + 1] = { 10, 8, 6, 4, 2, 1, 1 };
 constexpr double ENEMY_BULLET_DELAY_SCALE[LAST_SKILL + 1] = { 8, 6, 4, 2, 1.5, 1, 1 };
 
-constexpr int LAST_EARLY_REPEAT_RAISE = 6;   // repeat counts of 1 become 2 for records up to this many
+constexpr int RAISED_REPEATS_UP_TO = 6;   // repeat counts of 1 become 2 for records up to this many
 constexpr float MIN_TEMPO = 0.25f;
 constexpr float MAX_TEMPO = 3.75f;
 constexpr double REPEAT_ROUND_UP = 0.625;    // a scaled repeat count rounds up from this fraction
@@ -77,8 +77,8 @@ constexpr float TEMPO_EARLY_LEVEL_0 = 1.45f;
 constexpr float TEMPO_EARLY_LEVEL_1 = 1.35f;
 
 // Shot records fired since the outermost fireShot began.
-int sVolleyShots;
-int sFireShotDepth;
+int gVolleyShots;
+int gFireShotDepth;
 
 int skillColumn ()
 {
@@ -179,7 +179,8 @@ void scaleDelayByTempo (Thing &shooter, float t)
         return;
     float q = shooter.fireDelay / t;
     int k = saturateToInt (q);
-    // q less its whole part, as q - k is wherever k holds it.
+    // The fraction of q, not q - k: past the int range k saturates, and
+    // q - k would feed the carry loop more than it can ever count down.
     shooter.fireDelayCarry += q - std::trunc (q);
     while (shooter.fireDelayCarry >= 1)
     {
@@ -209,7 +210,7 @@ void setRepeats (Thing &shooter, const ShotDef &shot, float t)
         count = r / SKILL_SCALE[skillColumn ()];
         if (count < 1)
             count = 1;
-        if (count == 1 && r <= LAST_EARLY_REPEAT_RAISE)
+        if (count == 1 && r <= RAISED_REPEATS_UP_TO)
             count = 2;
     }
     if (t != 1.0f && count > 0)
@@ -226,7 +227,7 @@ void setRepeats (Thing &shooter, const ShotDef &shot, float t)
             count = 1;
     }
     else if (count <= 1)
-        count = r <= LAST_EARLY_REPEAT_RAISE ? 2 : 1;
+        count = r <= RAISED_REPEATS_UP_TO ? 2 : 1;
     shooter.repeatCount = count;
 }
 
@@ -366,8 +367,8 @@ void applySideEffects (int slot, ShotDef &shot)
     rewriteRecord (shot, shooter);
 }
 
-// Steps 1 to 13 of one record; 0 when the shooter or the record stops the
-// call before anything is done.
+// Steps 1 to 13 of one record; 0 when the shooter cannot fire it (dying,
+// free, or freed by its firing act) or the record is out of range.
 int fireOneRecord (int slot, int record)
 {
     Thing &shooter = gThings[slot];
@@ -391,9 +392,9 @@ void fireRecords (int slot, int record)
 {
     for (int chained = 1;; chained++)
     {
-        if (sVolleyShots >= MAX_VOLLEY_SHOTS)
+        if (gVolleyShots >= MAX_VOLLEY_SHOTS)
             return;
-        sVolleyShots++;
+        gVolleyShots++;
         if (!fireOneRecord (slot, record))
             return;
         Thing &shooter = gThings[slot];
@@ -509,11 +510,11 @@ void fireShot (int slot, int record)
 {
     if (!thingSlotInRange (slot) || !enterEngineNesting ())
         return;
-    if (sFireShotDepth++ == 0)
-        sVolleyShots = 0;
+    if (gFireShotDepth++ == 0)
+        gVolleyShots = 0;
     int previousMark = markThingBusy (slot);
     fireRecords (slot, record);
     restoreThingBusy (slot, previousMark);
-    sFireShotDepth--;
+    gFireShotDepth--;
     leaveEngineNesting ();
 }
