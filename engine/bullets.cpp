@@ -727,9 +727,9 @@ void spawnShotBullets (int shooterSlot, int record)
     Thing &shooter = gThings[shooterSlot];
     int count = shot.count;
     BulletPlan plan = {};
+    int bulletAct = shot.actOverride < 0 ? negatedCode (shot.actOverride) : defaultActOf (shot.thingType);
     for (int64_t index = 0; index <= count; index++)
     {
-        int bulletAct = shot.actOverride < 0 ? negatedCode (shot.actOverride) : defaultActOf (shot.thingType);
         plan.half = actHalfSize (bulletAct);
         aimPoint (plan, shooter, shot);
         spawnPoint (plan, shooter, shot);
