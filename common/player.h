@@ -89,7 +89,7 @@ extern float gPlayerBlink;         // invulnerability blink
 extern float gOverdriveTimer;
 extern float gArmourHitTimer;
 extern int gHitboxColourCycle;
-extern int gPlayerFlash;           // 1: one glow frame after a graze; written by drawing only
+extern int gPlayerFlash;           // 1: one glow frame after a graze; the frame drawn clears it, no logic reads it
 extern int gPlayerShadowLayer;     // tile layer under the ship, NO_SHADOW_LAYER none
 extern BlastRing gBlastRings[MAX_BLAST_RINGS];
 

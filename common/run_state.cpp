@@ -7,6 +7,7 @@ int gPaused;
 int gFrameParity;
 int gDemoRecordState;
 int gDemoPlayback;
+int gDemoVersion;
 int gStageIndex;
 int gSingleLevelRun;
 int gBossRush;

@@ -52,6 +52,8 @@ int gFinalEndState;
 int gLevelMusicType;
 int gEarlyLevel;
 float gRankMultiplier;
+int gLatchedPlayerX;
+int gLatchedPlayerY;
 
 int gFrameOffThird;
 int gFramesDrawn;

@@ -63,9 +63,20 @@ extern int32_t gCycleVars[CYCLE_VARS];
 // Elements taken by state that has no number of its own, from the elements
 // nothing else uses (5, 10, 23 to 28, 34 to 42, 48, 49, 51 to 63):
 //   5       the act command-3 toggle
-//   10      gSpinToggle (reserved)
-//   23..25  gTurnAngle886 to gTurnAngle888 (reserved)
+//   10      gSpinToggle
+//   23..25  gTurnAngle886 to gTurnAngle888
 constexpr int CYCLE_VAR_ACT_JUMP_TOGGLE = 5;
+constexpr int CYCLE_VAR_SPIN_TOGGLE = 10;
+constexpr int CYCLE_VAR_TURN_ANGLE_886 = 23;
+constexpr int CYCLE_VAR_TURN_ANGLE_887 = 24;
+constexpr int CYCLE_VAR_TURN_ANGLE_888 = 25;
+
+// Bullet spin code 888 alternates -2.5 and +2.5 by this toggle.
+inline int32_t &gSpinToggle = gCycleVars[CYCLE_VAR_SPIN_TOGGLE];
+// The turning sprite angles of bullet sprite-angle codes 886 to 888.
+inline int32_t &gTurnAngle886 = gCycleVars[CYCLE_VAR_TURN_ANGLE_886];
+inline int32_t &gTurnAngle887 = gCycleVars[CYCLE_VAR_TURN_ANGLE_887];
+inline int32_t &gTurnAngle888 = gCycleVars[CYCLE_VAR_TURN_ANGLE_888];
 
 extern int gTransitionType;
 extern float gScrollSpeed;
@@ -107,6 +118,9 @@ extern int gFinalEndState;      // 1 timed out, -1 the ending closed
 extern int gLevelMusicType;     // the description's music digit until the music is chosen
 extern int gEarlyLevel;         // 1 for levels 0 to 3
 extern float gRankMultiplier;
+// The ship's centre as anchor code 701 latched it for later aims (703).
+extern int gLatchedPlayerX;
+extern int gLatchedPlayerY;
 
 constexpr int TRANSITION_START = 600;      // gTransition when a transition starts
 constexpr int MUSIC_KIND_IT = 9;           // the description's music digit for an IT module

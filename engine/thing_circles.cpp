@@ -9,6 +9,12 @@ void attachCircles (int slot, int circleRecord)
         gAttachCirclesObserver (slot, circleRecord);
 }
 
+int findFreeCircle ()
+{
+    // To come: the first record of 8 to 511 whose timer is free.
+    return 0;
+}
+
 void updateCircles ()
 {
     // To come: the circles' timers, sizes and spins.

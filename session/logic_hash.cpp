@@ -170,6 +170,7 @@ const LogicGlobal LOGIC_GLOBALS[] = {
     // it runs on from the game before, since no stage start resets it.
     global (gTransition), global (gTransitionType), global (gInterlude), global (gSpawnPaused),
     global (gLevelId), global (gFinalEndState), global (gSpawnCounter), global (gLayerBlend),
+    global (gLatchedPlayerX), global (gLatchedPlayerY),
     global (gTileSwapFrom), global (gTileSwapTo), global (gBossRushStart), global (gEarlyLevel),
     global (gEnemiesSpawned), global (gEnemiesDestroyed), global (gLevelMusicType), global (gShakeOffset),
     global (gFrameCounter), global (gFrameParity), global (gFrameOffThird), global (gScrollSpeed),

@@ -150,6 +150,10 @@ void resetStageTables ()
         if (sample)
             stop_sample (sample);
     memset (gCycleVars, 0, sizeof gCycleVars);
+    // The latched aim point, like the other firing state, starts each stage
+    // afresh: a game recorded after another must replay the same.
+    gLatchedPlayerX = 0;
+    gLatchedPlayerY = 0;
     loadRandomTable ();
 }
 

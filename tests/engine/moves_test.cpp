@@ -945,10 +945,23 @@ TEST_F (Moves, groupCommandsFireOrStopAWholeGroupInSlotOrder)
     }
     placeThing (6, 1, STATE_DYING).group = 30;
     placeThing (7).group = 31;
+    // Each member's shot plays a sample of its own, so the log shows the order.
+    const int shots[] = { 5, 104, 109, 112 };
+    for (int n = 0; n < 4; n++)
+    {
+        soundingShot (shots[n]).soundCode = -(10 + n);
+        giveSample (10 + n);
+    }
     engineEvents ().clear ();
     keepingMove (5).groupCommand = 30;
     startMove (SLOT, 5);
-    EXPECT_EQ (eventsNamed ("fire"), (std::vector<std::string> { "fire 2 5", "fire 4 104", "fire 9 109", "fire 12 112" }));
+    std::vector<std::string> samples;
+    for (const std::string &event : eventsNamed ("sound"))
+        samples.push_back (event.substr (0, event.rfind (' ')));
+    EXPECT_EQ (samples, (std::vector<std::string> { "sound 10", "sound 11", "sound 12", "sound 13" }));
+    for (int slot : { 4, 9, 12 })
+        EXPECT_EQ (gThings[slot].fireDelay, 1) << slot;   // fired: each record names itself
+    EXPECT_EQ (gThings[6].fireDelay, 666);   // dying: not fired, as placed
 
     keepingMove (6).groupCommand = -30;
     startMove (SLOT, 6);

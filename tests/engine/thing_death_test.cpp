@@ -782,9 +782,8 @@ std::string gShotRequests;
 int gShooterStateWhileFiring;
 int gOtherStateWhileFiring;
 
-void shotThatEndsItsShooter (int slot, int shot)
+void shotThatEndsItsShooter (int slot)
 {
-    logFireShot (slot, shot);
     for (char request : gShotRequests)
         if (request == 'k')
             killThing (slot);
@@ -818,7 +817,12 @@ protected:
         Thing &shooter = placeThing (2, ENEMY);
         shooter.fireDelay = 1;
         shooter.shot = 8;
-        gFireShotObserver = shotThatEndsItsShooter;
+        soundingShot (8);
+        clearSoundCooldowns ();
+        gOnSamplePlayed = [] (int sample) {
+            if (sample == SHOT_SAMPLE)
+                shotThatEndsItsShooter (2);
+        };
         return shooter;
     }
 };
@@ -833,15 +837,15 @@ TEST_F (HeldEnding, aKillOrDestroyByTheShootersOwnShotIsCarriedOutOnceTheShotRet
         std::vector<std::string> expectedEvents;
     };
     const Case cases[] = {
-        {"k", 0, -1, {"fire 2 8", "explosion 2 2"}},
-        {"k", 30, 1, {"fire 2 8", "explosion 2 2", "sound 7 128"}},
-        {"kk", 30, 1, {"fire 2 8", "explosion 2 2", "sound 7 128"}},
-        {"kd", 30, -1, {"fire 2 8", "explosion 2 2", "sound 7 128", "explosion 2 5"}},
-        {"kd", 0, -1, {"fire 2 8", "explosion 2 2"}},
-        {"dk", 30, -1, {"fire 2 8", "explosion 2 5"}},
-        {"dd", 30, -1, {"fire 2 8", "explosion 2 5"}},
+        {"k", 0, -1, {"sound 40 128", "explosion 2 2"}},
+        {"k", 30, 1, {"sound 40 128", "explosion 2 2", "sound 7 128"}},
+        {"kk", 30, 1, {"sound 40 128", "explosion 2 2", "sound 7 128"}},
+        {"kd", 30, -1, {"sound 40 128", "explosion 2 2", "sound 7 128", "explosion 2 5"}},
+        {"kd", 0, -1, {"sound 40 128", "explosion 2 2"}},
+        {"dk", 30, -1, {"sound 40 128", "explosion 2 5"}},
+        {"dd", 30, -1, {"sound 40 128", "explosion 2 5"}},
         // freed by its own act meanwhile: nothing is left to kill
-        {"kf", 30, -1, {"fire 2 8"}},
+        {"kf", 30, -1, {"sound 40 128"}},
     };
     for (const Case &c : cases)
     {
@@ -877,7 +881,7 @@ TEST_F (HeldEnding, aShotThatKillsAnotherThingKillsItAtOnce)
     updateThingTimers (2);
 
     EXPECT_EQ (gOtherStateWhileFiring, -1);
-    std::vector<std::string> expected = {"fire 2 8"};
+    std::vector<std::string> expected = {"sound 40 128"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (gThings[3].hitPoints, -999.0f);
     EXPECT_EQ (gThings[2].state, 0);
@@ -889,16 +893,16 @@ TEST_F (HeldEnding, aFiringActEndingInCommand777KillsItsShooterAfterTheShot)
 {
     Thing &shooter = makeShooter (30);
     heldAct (40).command = ACT_END;
-    gFireShotObserver = [] (int slot, int shot) {
-        logFireShot (slot, shot);
-        startAct (slot, 40);
-        gShooterStateWhileFiring = gThings[slot].state;
+    gTacts[ENEMY].firingAct = 40;
+    gOnSamplePlayed = [] (int sample) {
+        if (sample == SHOT_SAMPLE)
+            gShooterStateWhileFiring = gThings[2].state;
     };
 
     updateThingTimers (2);
 
-    EXPECT_EQ (gShooterStateWhileFiring, 0);
-    std::vector<std::string> expected = {"fire 2 8", "explosion 2 2", "sound 7 128"};
+    EXPECT_EQ (gShooterStateWhileFiring, STATE_FIRING);
+    std::vector<std::string> expected = {"sound 40 128", "explosion 2 2", "sound 7 128"};
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (shooter.state, 1);
     EXPECT_EQ (shooter.act, 30);
@@ -919,13 +923,13 @@ TEST_F (ParentAndChild, aChildWhoseShotKillsItsParentGoesWithItOnceTheShotReturn
     };
     const Case cases[] = {
         {30, 0, 1, -1,
-         {"fire 11 8", "sound 17 128", "explosion 10 2", "explosion 11 3",
+         {"sound 40 128", "sound 17 128", "explosion 10 2", "explosion 11 3",
           "explosion 11 6"}},
         {0, 0, -1, -1,
-         {"fire 11 8", "sound 17 128", "explosion 10 2", "explosion 11 3",
+         {"sound 40 128", "sound 17 128", "explosion 10 2", "explosion 11 3",
           "explosion 11 6"}},
         // role 2 keeps its death act
-        {30, 2, 1, 1, {"fire 11 8", "sound 17 128", "explosion 10 2", "explosion 11 3"}},
+        {30, 2, 1, 1, {"sound 40 128", "sound 17 128", "explosion 10 2", "explosion 11 3"}},
     };
     for (const Case &c : cases)
     {
@@ -939,9 +943,10 @@ TEST_F (ParentAndChild, aChildWhoseShotKillsItsParentGoesWithItOnceTheShotReturn
         Thing &child = gThings[11];
         child.fireDelay = 1;
         child.shot = 8;
-        gFireShotObserver = [] (int slot, int shot) {
-            logFireShot (slot, shot);
-            killThing (10);
+        soundingShot (8);
+        gOnSamplePlayed = [] (int sample) {
+            if (sample == SHOT_SAMPLE)
+                killThing (10);
         };
 
         updateThingTimers (11);

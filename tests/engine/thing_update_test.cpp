@@ -441,6 +441,7 @@ Thing &makeBusyThing (int slot)
     thing.fireDelay = 5;
     thing.fireTimer = 4;
     thing.shot = 33;
+    soundingShot (33);
     thing.moveTimeLimit = 7;
     thing.moveTimer = 6;
     thing.nextMove = 12;
@@ -452,7 +453,7 @@ TEST_F (ThingTimers, theTimersRunInTheirOrder)
 {
     Thing &thing = makeBusyThing (2);
     updateThingTimers (2);
-    const std::vector<std::string> expected = { "sound 9 128", "fire 2 33", "sound 12 128" };
+    const std::vector<std::string> expected = { "sound 9 128", "sound 40 128", "sound 12 128" };
     EXPECT_EQ (engineEvents (), expected);
     EXPECT_EQ (thing.hitFlash, 0);
     EXPECT_EQ (thing.act, 21);
@@ -598,7 +599,8 @@ TEST_F (ThingTimers, theShooterIsBusyOnlyWhileItFires)
     Thing &thing = placeThing (2);
     thing.fireDelay = 1;
     thing.shot = 8;
-    gFireShotObserver = [] (int slot, int) { busyWhileFiring = gThingBusy[slot]; };
+    soundingShot (8);
+    gOnSamplePlayed = [] (int) { busyWhileFiring = gThingBusy[2]; };
     busyWhileFiring = -1;
     updateThingTimers (2);
     EXPECT_EQ (busyWhileFiring, THING_OWN_CALL);
@@ -619,11 +621,11 @@ TEST_F (ThingTimers, aDestroyOfTheShooterByItsOwnShotFollowsTheShot)
     thing.repeatCount = 3;
     thing.moveTimeLimit = 1;
     thing.nextMove = 12;
-    gFireShotObserver = [] (int slot, int shot) {
-        logFireShot (slot, shot);
-        destroyThing (slot);
-        killThing (slot);
-        stateWhileFiring = gThings[slot].state;
+    soundingShot (8);
+    gOnSamplePlayed = [] (int) {
+        destroyThing (2);
+        killThing (2);
+        stateWhileFiring = gThings[2].state;
     };
     stateWhileFiring = -2;
     updateThingTimers (2);
@@ -631,7 +633,7 @@ TEST_F (ThingTimers, aDestroyOfTheShooterByItsOwnShotFollowsTheShot)
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.repeatCount, 3);
     EXPECT_EQ (gThingBusy[2], 0);
-    const std::vector<std::string> expected = { "fire 2 8", "explosion 2 4" };
+    const std::vector<std::string> expected = { "sound 40 128", "explosion 2 4" };
     EXPECT_EQ (engineEvents (), expected);
 }
 
@@ -656,8 +658,10 @@ TEST_F (ThingTimers, repeatsRunDownAndTheLastOneEndsTheCycle)
         thing.speedDrift = 3;
         thing.angleDrift = 1.5f;
         engineEvents ().clear ();
+        soundingShot (8);
+        clearSoundCooldowns ();
         updateThingTimers (2);
-        const std::vector<std::string> fired = { "fire 2 8" };
+        const std::vector<std::string> fired = { "sound 40 128" };
         EXPECT_EQ (engineEvents (), fired) << c.repeatCount;
         EXPECT_EQ (thing.repeatCount, c.repeatAfter) << c.repeatCount;
         if (c.cycleEnds)
@@ -671,8 +675,8 @@ TEST_F (ThingTimers, repeatsRunDownAndTheLastOneEndsTheCycle)
         else
         {
             // The shot itself reloads the timer; nothing else is touched.
-            EXPECT_EQ (thing.fireTimer, 4) << c.repeatCount;
-            EXPECT_EQ (thing.fireDelay, 4) << c.repeatCount;
+            EXPECT_EQ (thing.fireTimer, 0) << c.repeatCount;
+            EXPECT_EQ (thing.fireDelay, 1) << c.repeatCount;
             EXPECT_EQ (thing.shot, 8) << c.repeatCount;
             EXPECT_EQ (thing.speedDrift, 3) << c.repeatCount;
         }
@@ -727,12 +731,14 @@ TEST_F (ThingTimers, aShotIsFiredOnlyWhenTheTimerMeetsTheDelay)
     Thing &thing = placeThing (2);
     thing.fireDelay = 3;
     thing.shot = 8;
+    soundingShot (8);
     updateThingTimers (2);
     updateThingTimers (2);
     EXPECT_TRUE (engineEvents ().empty ());
     updateThingTimers (2);
     EXPECT_EQ (engineEvents ().size (), 1u);
-    // Without a reload the timer runs past the delay and never fires again.
+    // A timer past the delay runs on and never fires again.
+    thing.fireTimer = thing.fireDelay + 1;
     for (int tick = 0; tick < 50; tick++)
         updateThingTimers (2);
     EXPECT_EQ (engineEvents ().size (), 1u);
@@ -871,7 +877,8 @@ TEST_F (ThingWalk, aThingMadeAboveTheCurrentSlotIsUpdatedInTheSameTick)
     Thing &shooter = placeThing (10);
     shooter.fireDelay = 1;
     shooter.shot = 3;
-    gFireShotObserver = [] (int, int) {
+    soundingShot (3);
+    gOnSamplePlayed = [] (int) {
         if (sCreated++)
             return;
         createThing (20, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0, 1, 0, 30, 10);

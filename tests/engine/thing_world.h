@@ -77,6 +77,9 @@ inline void delayEveryExplosion ()
 // Run after the circle attachment is logged, so a test can give the
 // placeholder an effect.
 inline std::function<void (int, int)> gOnAttachCircles;
+// Run with the sample slot after a played sample is logged, so a test can
+// act inside the code that played it (a shot, a death).
+inline std::function<void (int)> gOnSamplePlayed;
 
 inline void noteEvent (const char *what, std::initializer_list<int> values)
 {
@@ -86,7 +89,6 @@ inline void noteEvent (const char *what, std::initializer_list<int> values)
     engineEvents ().push_back (text);
 }
 
-inline void logFireShot (int slot, int shot) { noteEvent ("fire", { slot, shot }); }
 inline void logLink (int slot) { noteEvent ("link", { slot }); }
 
 inline void logShrapnel (int x, int y, int z, int record, int slot)
@@ -112,6 +114,8 @@ inline int sampleSlotOf (const SAMPLE *sample)
 inline int logSample (const SAMPLE *sample, int, int pan, int, int)
 {
     noteEvent ("sound", { sampleSlotOf (sample), pan });
+    if (gOnSamplePlayed)
+        gOnSamplePlayed (sampleSlotOf (sample));
     return 0;
 }
 
@@ -119,7 +123,6 @@ inline int logSample (const SAMPLE *sample, int, int pan, int, int)
 // and tick (link, terrain, collisions) are logged only where a test asks.
 inline void installObservers ()
 {
-    gFireShotObserver = logFireShot;
     gUpdateThingLinkObserver = nullptr;
     gSpawnShrapnelObserver = logShrapnel;
     gAttachCirclesObserver = logCircles;
@@ -127,7 +130,6 @@ inline void installObservers ()
 
 inline void removeObservers ()
 {
-    gFireShotObserver = nullptr;
     gUpdateThingLinkObserver = nullptr;
     gSpawnShrapnelObserver = nullptr;
     gAttachCirclesObserver = nullptr;
@@ -202,6 +204,23 @@ inline MoveDef &soundingMove (int record)
     return move;
 }
 
+// The sample of soundingShot, so the log shows where the shot fired.
+constexpr int SHOT_SAMPLE = 40;
+
+// Shot record `record` made to play SHOT_SAMPLE and nothing more: it makes
+// no bullets and names itself with no delay, so it leaves the shooter's
+// fireTimer 0, fireDelay 1 and shot `record`.
+inline ShotDef &soundingShot (int record)
+{
+    ShotDef &shot = gShotDefs[record];
+    shot = ShotDef {};
+    shot.nextShot = -999;
+    shot.count = -1;
+    shot.soundCode = -SHOT_SAMPLE;
+    giveSample (SHOT_SAMPLE);
+    return shot;
+}
+
 // The logged calls of one name, e.g. every "shrapnel ..." entry, in order.
 inline std::vector<std::string> eventsNamed (const std::string &what)
 {
@@ -233,6 +252,7 @@ protected:
         std::memcpy (sSavedTacts, gTacts, sizeof gTacts);
         std::memcpy (sSavedLinkDefs, gLinkDefs, sizeof gLinkDefs);
         std::memcpy (sSavedMoveDefs, gMoveDefs, sizeof gMoveDefs);
+        std::memcpy (sSavedShotDefs, gShotDefs, sizeof gShotDefs);
         mGameMode = gGameMode;
         mFrameParity = gFrameParity;
         mPlaySample = gPlaySampleHook;
@@ -255,6 +275,7 @@ protected:
         std::memcpy (gTacts, sSavedTacts, sizeof gTacts);
         std::memcpy (gLinkDefs, sSavedLinkDefs, sizeof gLinkDefs);
         std::memcpy (gMoveDefs, sSavedMoveDefs, sizeof gMoveDefs);
+        std::memcpy (gShotDefs, sSavedShotDefs, sizeof gShotDefs);
     }
 
 public:
@@ -278,6 +299,7 @@ public:
         std::memset (gActs, 0, sizeof gActs);
         std::memset (gLinkDefs, 0, sizeof gLinkDefs);
         std::memset (gMoveDefs, 0, sizeof gMoveDefs);
+        std::memset (gShotDefs, 0, sizeof gShotDefs);
         std::memset (gScriptEntries, 0, sizeof gScriptEntries);
         std::memset (gCircles, 0, sizeof gCircles);
         std::memset (gCycleVars, 0, sizeof gCycleVars);
@@ -305,6 +327,7 @@ public:
         delayEveryExplosion ();
         engineEvents ().clear ();
         gOnAttachCircles = nullptr;
+        gOnSamplePlayed = nullptr;
         installObservers ();
     }
 
@@ -314,6 +337,7 @@ private:
     static inline Tact sSavedTacts[MAX_TDEFS];
     static inline LinkDef sSavedLinkDefs[MAX_LINK_DEFS];
     static inline MoveDef sSavedMoveDefs[MAX_MOVE_DEFS];
+    static inline ShotDef sSavedShotDefs[MAX_SHOT_DEFS];
     static inline const StageCalls sStageCalls = gStageCalls;
     int mGameMode = 0;
     int mFrameParity = 0;

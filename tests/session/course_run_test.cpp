@@ -235,7 +235,7 @@ TEST_F (CourseRunTest, aRunDrawnEveryStepReachesTheTallyAndGivesTheCommittedTrac
 {
     const CourseRun run = playCourse (1);
     ASSERT_EQ (gTally.calls, 1) << "no tally within " << run.hashes.size () << " steps";
-    EXPECT_EQ (gTally.result, SCREEN_MAIN_MENU);
+    EXPECT_EQ (gTally.result, SCREEN_NONE);
     if (gTally.result == SCREEN_NONE)
     {
         // The tally started level B, and its first step has run.
@@ -264,7 +264,7 @@ TEST_F (CourseRunTest, aRunWithNoFrameDrawnAndOtherClockSeedsGivesTheCommittedTr
 
 // Simulate Lag paces the steps through the timer alone: the same steps, gFps
 // untouched, and a new rate installed exactly when the rule's rate changes.
-TEST_F (CourseRunTest, DISABLED_simulateLagChangesOnlyTheTimerRate)
+TEST_F (CourseRunTest, simulateLagChangesOnlyTheTimerRate)
 {
     gSimulateLag = 1;
     const CourseRun run = playCourse (2);
@@ -313,7 +313,7 @@ TEST_F (CourseRunTest, DISABLED_simulateLagChangesOnlyTheTimerRate)
     EXPECT_EQ (next, lagInstalls.size ());
 }
 
-TEST_F (CourseRunTest, DISABLED_theShipShootsEnemiesThatFireAndTakesTheirItems)
+TEST_F (CourseRunTest, theShipShootsEnemiesThatFireAndTakesTheirItems)
 {
     const CourseRun run = playCourse (0);
     ASSERT_EQ (gTally.calls, 1);

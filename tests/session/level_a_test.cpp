@@ -61,6 +61,14 @@ void releaseBitmap (BITMAP *&bitmap)
     bitmap = nullptr;
 }
 
+// A new game on level A with lives enough that no ship lost ends it before
+// the tally (the controls do not dodge).
+void startLevelA ()
+{
+    startHeadlessLevel (LEVEL_A);
+    gLives = 100;
+}
+
 class LevelATest : public SampleGameTest
 {
 protected:
@@ -102,7 +110,7 @@ protected:
     // The stage from its start to the step that asks for the tally.
     std::vector<uint64_t> play (int framesPerStep)
     {
-        startHeadlessLevel (LEVEL_A);
+        startLevelA ();
         std::vector<uint64_t> hashes (MOST_STEPS);
         const int steps = runHeadlessSteps (mControls.data (), MOST_STEPS, framesPerStep, hashes.data ());
         hashes.resize (steps);
@@ -116,7 +124,7 @@ protected:
 
 TEST_F (LevelATest, theScriptRunsTheStageFromItsStartToTheTally)
 {
-    startHeadlessLevel (LEVEL_A);
+    startLevelA ();
     std::set<int> typesSeen;
     std::set<int> transitionsRun;
     int bossNamed = 0;
@@ -157,7 +165,7 @@ TEST_F (LevelATest, theScriptRunsTheStageFromItsStartToTheTally)
 
     // A game played to its end leaves nothing that the next one starts from.
     std::vector<uint64_t> again (AGAIN_STEPS);
-    startHeadlessLevel (LEVEL_A);
+    startLevelA ();
     ASSERT_EQ (runHeadlessSteps (mControls.data (), AGAIN_STEPS, 0, again.data ()), AGAIN_STEPS);
     expectTraced (again, false);
 }
@@ -184,7 +192,7 @@ TEST_F (LevelATest, noFramesDrawnAndOtherClockSeedsChangeNoStep)
 // blast and the far layer's effect starting at 20 seconds.
 TEST_F (LevelATest, threeFramesDrawnAStepChangeNoStep)
 {
-    startHeadlessLevel (LEVEL_A);
+    startLevelA ();
     std::vector<uint64_t> hashes (DRAWN_STEPS);
     ASSERT_EQ (runHeadlessSteps (mControls.data (), DRAWN_STEPS, 3, hashes.data ()), DRAWN_STEPS);
     expectTraced (hashes, false);
@@ -194,7 +202,7 @@ TEST_F (LevelATest, fiftyPausedStepsChangeNoLogicStep)
 {
     // Paused after the first blast and shakes.
     const int pauseAt = 2000;
-    startHeadlessLevel (LEVEL_A);
+    startLevelA ();
     std::vector<uint64_t> logic (pauseAt + 1);
     ASSERT_EQ (runHeadlessSteps (mControls.data (), pauseAt, 0, logic.data ()), pauseAt);
     // P is let go during the wait for its release.
@@ -224,7 +232,7 @@ void expectDrawnCountsChangeNoStep (const std::vector<uint8_t> &controls, bool w
     const int spiralFade = 2;   // a noise effect that counts drawn frames in its words 2 and 3
     const int shipSlot = MAX_PICTURES - 2;
     auto prepare = [&] {
-        startHeadlessLevel (LEVEL_A);
+        startLevelA ();
         TileLayerEffect &effect = gTileLayers[0].effect[1];
         effect = TileLayerEffect {};
         effect.type = LAYER_EFFECT_NOISE;
