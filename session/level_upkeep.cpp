@@ -79,6 +79,13 @@ constexpr float MASSACRE_COPY_SPEEDUP = 1.125f;
 constexpr int CROSSING_FIRE_DELAY = 2;
 constexpr int CROSSING_CYCLE_PAUSE = 2;
 
+// The continue prompt or the game-over count, or a destroyed ship with no
+// life left: the game goes on to the menus, never to a tally.
+bool gameEnding ()
+{
+    return gLevelState < 0 || (gLevelState > 0 && gLives < 1);
+}
+
 // Returns 1 when the stage has ended and the tally takes over.
 int runTransition ()
 {
@@ -95,7 +102,9 @@ int runTransition ()
     gTransition -= TRANSITION_FALL;
     if (gTransition >= TRANSITION_END)
         return 0;
-    if (gTransitionType == TRANSITION_STAGE_END || gTransitionType == TRANSITION_TIME_OUT)
+    // A time-out freezes the ship's count, so it always hands over; the
+    // script starts none once the last life is gone.
+    if (gTransitionType == TRANSITION_TIME_OUT || (gTransitionType == TRANSITION_STAGE_END && !gameEnding ()))
     {
         gScreenRequest = gLevelTallyHook ();
         return 1;

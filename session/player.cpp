@@ -619,7 +619,7 @@ void checkExtends ()
 {
     if (gSingleLevelRun || gBossRush)
         return;
-    const int64_t step = (int64_t) (gSkill + 1) * 5000000;
+    const int64_t step = ((int64_t) gSkill + 1) * 5000000;
     const bool first = gExtendsGiven == 0 && gScore >= step;
     const bool second = gExtendsGiven == 1 && gScore >= 2 * step;
     if (!first && !second)

@@ -1,6 +1,7 @@
 #include "session/stage_start.h"
 
 #include <allegro.h>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +24,7 @@
 #include "services/music.h"
 #include "services/presenter.h"
 #include "services/random_table.h"
+#include "services/saturate.h"
 #include "services/screen_modes.h"
 #include "services/sound.h"
 #include "services/sprite_list.h"
@@ -197,6 +199,10 @@ void setStagePlayer ()
     gPlayerDepthRate = 0;
     gPlayerState = 0;
     gLevelState = 0;
+    // A ship destroyed as the last closing transition ran out starts whole, as
+    // a respawn does: else the first step destroys it again and costs a life.
+    if (gPlayerArmour <= 0)
+        gPlayerArmour = PLAYER_FULL_ARMOUR;
     gPlayerBlink = 0;
     gPerfectBroken = 0;
     // The whole fire state starts afresh, so no game carries the last one's into a recorded demo.
@@ -219,15 +225,16 @@ void setStagePlayer ()
     gGrazeCount = 0;
     gOverdriveTimer = 0;
     gHitboxColourCycle = 0;
-    gGrazeGaugeMax = 180 * (gSkill + 1);
+    // Wide sums: a skill from a damaged demo header overflows an int.
+    gGrazeGaugeMax = clampToInt (180 * ((int64_t) gSkill + 1));
 }
 
 void setModeValues (int level)
 {
     if (!gBossRush)
-        gCombo = 500 * (gSkill + 1);
+        gCombo = clampToInt (500 * ((int64_t) gSkill + 1));
     else if (gStageIndex == 0)
-        gCombo = 1000 * gSkill;
+        gCombo = clampToInt (1000 * (int64_t) gSkill);
     gEarlyLevel = level <= LAST_EARLY_LEVEL;
     if (gGameMode == GAME_MODE_MASSACRE)
         gCombo = 0;
@@ -243,7 +250,7 @@ void setModeValues (int level)
         gCombo = 0;
     }
     if (level == COMBO_TIMES_TEN_LEVEL)
-        gCombo = gCombo * 10;
+        gCombo = clampToInt ((int64_t) gCombo * 10);
     gEnemiesSpawned = 0;
     gEnemiesDestroyed = 0;
     gThingsChanged = 1;

@@ -1,6 +1,7 @@
 // The end-of-stage tally: its bonuses, its timeline tick by tick, its frames
 // read back through the font, the skip, and where each kind of run goes next.
 #include <allegro.h>
+#include <aldumb.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,11 +25,13 @@
 #include "frontend/screen_loop.h"
 #include "frontend/tally.h"
 #include "services/input.h"
+#include "services/music.h"
 #include "services/sound.h"
 #include "services/ticks.h"
 #include "session/hud.h"
 #include "session/level_upkeep.h"
 #include "session/map_layers.h"
+#include "session/player.h"
 #include "tests/session/level_fixture.h"
 #include "tests/support/font_cells.h"
 #include "tests/support/pictures.h"
@@ -534,6 +537,102 @@ TEST_F (TallyTest, theUpkeepHandsTheStageEndToTheTallyAndTheStepGoesOn)
     EXPECT_EQ (gLevelId, FIXTURE_LEVEL);
     EXPECT_EQ (gTransitionType, TRANSITION_STAGE_START);
     EXPECT_EQ (gTransition, TRANSITION_START);
+}
+
+// Whether the next stage starts when the stage-end transition runs out with
+// the ship destroyed: with lives left it starts, the ship whole, and its
+// first step costs nothing; with the game ending no tally runs at all.
+TEST_F (TallyTest, aShipDestroyedAsTheStageEndRunsOutStartsTheNextStageOnlyWithLivesLeft)
+{
+    struct Case
+    {
+        int lives, levelState;
+        bool started;
+    };
+    const Case cases[] = {
+        { 2, 40, true }, { 100, 99, true }, { 0, 40, false }, { 0, -50, false }, { 0, LEVEL_STATE_CONTINUE, false },
+    };
+    ScreenRequest (*const savedTally) () = gLevelTallyHook;
+    gLevelTallyHook = runLevelTally;
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (testing::Message () << "lives " << c.lives << " level state " << c.levelState);
+        gIdleTurns = 0;
+        gSkipAtTurn = 0;
+        gStageIndex = 0;
+        gLevelId = -1;
+        gLives = c.lives;
+        gPlayerArmour = -1;
+        gPlayerState = PLAYER_DESTROYED;
+        gLevelState = c.levelState;
+        gPerfectBroken = 1;
+        gTransitionType = TRANSITION_STAGE_END;
+        gTransition = TRANSITION_END;
+        gScreenRequest = SCREEN_NONE;
+        updateLevel ();
+        releaseAll ();
+        EXPECT_EQ (gScreenRequest, SCREEN_NONE);
+        EXPECT_EQ (gLevelId == FIXTURE_LEVEL, c.started);
+        EXPECT_EQ (gStageIndex, c.started ? 1 : 0);
+        if (!c.started)
+        {
+            EXPECT_EQ (gIdleTurns, 0) << "no tally ran";
+            EXPECT_EQ (gLevelState, c.levelState);
+            continue;
+        }
+        EXPECT_EQ (gPlayerArmour, PLAYER_FULL_ARMOUR);
+        updatePlayer ();
+        EXPECT_EQ (gLives, c.lives) << "no second life lost";
+        EXPECT_EQ (gPlayerState, PLAYER_LEVEL);
+        EXPECT_EQ (gLevelState, 0);
+        EXPECT_EQ (gPerfectBroken, 0);
+    }
+    gLevelTallyHook = savedTally;
+}
+
+long gTuneLength;
+int gTunesStarted;
+
+AL_DUH_PLAYER *recordTune (DUH *duh, int, long, float, long, int)
+{
+    gTuneLength = duh_get_length (duh);
+    gTunesStarted++;
+    return nullptr;
+}
+
+// "mod/endlevel2.xm" starts on the 220th tick, unless the stage timed out
+// (its own tune then plays on).
+TEST_F (TallyTest, theTallyTuneStartsOnTick220UnlessTheStageTimedOut)
+{
+    AL_DUH_PLAYER *(*const savedStream) (DUH *, int, long, float, long, int) = gStartMusicStreamHook;
+    const int savedVolume = gMusicVolume;
+    gStartMusicStreamHook = recordTune;
+    gMusicDisabled = 0;
+    gMusicVolume = 100;
+    DUH *tune = readMusicModule ("mod/endlevel2.xm");
+    ASSERT_NE (tune, nullptr);
+    for (int finalEnd : { 0, FINAL_END_TIMED_OUT, FINAL_END_CLOSED })
+    {
+        SCOPED_TRACE (finalEnd);
+        gFinalEndState = finalEnd;
+        gTunesStarted = 0;
+        gTuneLength = -1;
+        setUpLevelTally ();
+        ASSERT_GT (gLevelTally.rest, 0);
+        for (int n = 1; n < 220; n++)
+            ASSERT_EQ (tick (), 0) << n;
+        EXPECT_EQ (gTunesStarted, 0);
+        ASSERT_EQ (tick (), 0);
+        const bool plays = finalEnd != FINAL_END_TIMED_OUT;
+        EXPECT_EQ (gTunesStarted, plays ? 1 : 0);
+        EXPECT_EQ (gTuneLength, plays ? duh_get_length (tune) : -1);
+        for (int n = 0; n < 100; n++)
+            tick ();
+        EXPECT_EQ (gTunesStarted, plays ? 1 : 0) << "once";
+    }
+    unload_duh (tune);
+    gStartMusicStreamHook = savedStream;
+    gMusicVolume = savedVolume;
 }
 
 }

@@ -8,12 +8,14 @@
 
 #include "common/definitions.h"
 #include "common/game_modes.h"
+#include "common/player.h"
 #include "common/run_state.h"
 #include "common/screen.h"
 #include "common/settings.h"
 #include "common/shrapnel.h"
 #include "common/stage.h"
 #include "common/timing.h"
+#include "services/sound.h"
 #include "services/ticks.h"
 #include "session/level_upkeep.h"
 #include "tests/engine/thing_world.h"
@@ -68,6 +70,8 @@ protected:
         gFrameCounter = 0;
         gInterlude = 0;
         gLevelState = 0;
+        mSavedLives = gLives;
+        gLives = 3;
         gLevelId = 0;
         gTransition = TRANSITION_OVER;
         gTransitionType = TRANSITION_STAGE_START;
@@ -86,6 +90,8 @@ protected:
             particle.shape = SHRAPNEL_FREE;
         gSimulateLag = 0;
         gInterlude = 0;
+        gLevelState = 0;
+        gLives = mSavedLives;
         gScreenRequest = SCREEN_NONE;
         ThingWorld::TearDown ();
     }
@@ -144,6 +150,7 @@ protected:
     PlayDef mSavedPlayDefs[MAX_PLAY_DEFS];
     void (*mSavedTimer) (void (*) (), long) = nullptr;
     ScreenRequest (*mSavedTally) () = nullptr;
+    int mSavedLives = 0;
 };
 
 TEST_F (LevelUpkeepTest, theLoopBoundsFollowTheHighestRecordsInUse)
@@ -206,6 +213,88 @@ TEST_F (LevelUpkeepTest, transitionsRun172StepsAndOnlyStageEndAndTimeOutReachThe
         updateLevel ();
         EXPECT_EQ (gTallies, c.tallies) << "a transition that has run out stays out";
     }
+}
+
+// The game that is ending when the stage-end transition runs out goes on to
+// the menus: a tally would start the next stage and bring it back.
+TEST_F (LevelUpkeepTest, aClosingTransitionReachesTheTallyOnlyWhileTheGameGoesOn)
+{
+    struct Case
+    {
+        const char *name;
+        int type, levelState, lives;
+        int tallies;
+    };
+    const Case cases[] = {
+        { "in play", TRANSITION_STAGE_END, 0, 3, 1 },
+        { "destroyed, lives left", TRANSITION_STAGE_END, 40, 1, 1 },
+        { "destroyed, lives never lost", TRANSITION_STAGE_END, 99, 100, 1 },
+        { "destroyed, no life left", TRANSITION_STAGE_END, 1, 0, 0 },
+        { "destroyed, lives below 0", TRANSITION_STAGE_END, 40, -1, 0 },
+        { "continue prompt", TRANSITION_STAGE_END, LEVEL_STATE_CONTINUE, 0, 0 },
+        { "game-over count begins", TRANSITION_STAGE_END, -2, 0, 0 },
+        { "game-over count, lives left", TRANSITION_STAGE_END, -200, 2, 0 },
+        { "time-out, destroyed, lives left", TRANSITION_TIME_OUT, 40, 1, 1 },
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        gTallies = 0;
+        gTransitionType = c.type;
+        gTransition = TRANSITION_END;
+        gLevelState = c.levelState;
+        gLives = c.lives;
+        updateLevel ();
+        EXPECT_EQ (gTallies, c.tallies);
+        EXPECT_LT (gTransition, TRANSITION_END) << "the transition has run out";
+        EXPECT_EQ (gLevelState, c.levelState) << "the upkeep leaves the count to the ship";
+        updateLevel ();
+        EXPECT_EQ (gTallies, c.tallies) << "and stays out";
+    }
+}
+
+// The stage end flies the ship up 3 a step with the climbing exhaust; the
+// other transitions leave it. Every upkeep step counts the sound cooldowns down.
+TEST_F (LevelUpkeepTest, theStageEndClimbsTheShipAndEachStepCountsTheSoundCooldownsDown)
+{
+    for (int type : { TRANSITION_STAGE_START, TRANSITION_STAGE_END, TRANSITION_BOSS_WARNING, TRANSITION_TIME_OUT,
+                      TRANSITION_BOSS_DOWN })
+    {
+        SCOPED_TRACE (type);
+        gTransitionType = type;
+        gTransition = TRANSITION_START;
+        gPlayerY = 256.0f;
+        gBankCounter = -10;
+        for (int step = 1; step <= 10; step++)
+        {
+            updateLevel ();
+            const bool climbs = type == TRANSITION_STAGE_END;
+            ASSERT_EQ (gPlayerY, climbs ? 256.0f - 3 * step : 256.0f) << step;
+            ASSERT_EQ (gBankCounter, climbs ? 20 : -10) << step;
+        }
+    }
+
+    gTransition = TRANSITION_OVER;
+    clearSoundCooldowns ();
+    gSoundCooldowns[0] = 1;
+    gSoundCooldowns[7] = SOUND_COOLDOWN_STEPS;
+    gSoundCooldowns[MAX_SAMPLES - 1] = 5;
+    const std::vector<std::vector<int>> after = { { 0, 1, 4 }, { 0, 0, 3 }, { 0, 0, 2 } };
+    for (const std::vector<int> &expected : after)
+    {
+        updateLevel ();
+        EXPECT_EQ ((std::vector<int> { gSoundCooldowns[0], gSoundCooldowns[7], gSoundCooldowns[MAX_SAMPLES - 1] }),
+                   expected);
+    }
+    EXPECT_EQ (gSoundCooldowns[1], 0) << "none goes below 0";
+
+    // The step that hands over to the tally ends there.
+    gSoundCooldowns[7] = SOUND_COOLDOWN_STEPS;
+    gTransitionType = TRANSITION_STAGE_END;
+    gTransition = TRANSITION_END;
+    updateLevel ();
+    EXPECT_EQ (gTallies, 1);
+    EXPECT_EQ (gSoundCooldowns[7], SOUND_COOLDOWN_STEPS);
 }
 
 TEST_F (LevelUpkeepTest, aPeriodOf50SpawnsTwelvePairsAndMassacreDoublesThem)

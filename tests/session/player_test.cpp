@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 
 #include "common/screen_requests.h"
@@ -12,6 +13,7 @@
 #include "services/music.h"
 #include "services/settings_files.h"
 #include "session/game_frame.h"
+#include "session/level_upkeep.h"
 #include "tests/session/level_fixture.h"
 #include "tests/session/player_world.h"
 #include "tests/session/render_world.h"
@@ -20,6 +22,8 @@
 namespace {
 
 using PlayerTest = PlayerWorld;
+
+constexpr int UNCOUNTED_TYPE = 42;
 
 TEST_F (PlayerTest, leftWinsOverRightAndBothAxesMoveDiagonally)
 {
@@ -288,13 +292,23 @@ TEST_F (PlayerTest, anExtendComesAtTwoScoresOnlyInCourseRuns)
         EXPECT_EQ (gExtendsGiven, c.givenAfter);
         EXPECT_EQ (countEvents (soundEvent (EXTEND_SOUND)), c.livesAfter - 3);
     }
-    // A skill from a damaged demo header does not overflow the threshold.
+    // A skill from a damaged demo header does not overflow the threshold,
+    // and no skill gives more than the two extends.
     gSingleLevelRun = gBossRush = 0;
-    gSkill = 1000;
-    gScore = SCORE_CAP;
+    for (int skill : { 1000, INT_MAX })
+    {
+        gSkill = skill;
+        gScore = SCORE_CAP;
+        gExtendsGiven = 0;
+        checkExtends ();
+        EXPECT_EQ (gExtendsGiven, 0) << skill;
+    }
+    gSkill = INT_MIN;
+    gScore = 0;
     gExtendsGiven = 0;
-    checkExtends ();
-    EXPECT_EQ (gExtendsGiven, 0);
+    for (int n = 0; n < 4; n++)
+        checkExtends ();
+    EXPECT_LE (gExtendsGiven, 2);
 }
 
 TEST_F (PlayerTest, atSkillOneASpentArmourRaisesTheShieldByItself)
@@ -593,6 +607,17 @@ TEST_F (PlayerTerrainTest, theCellFollowsTheLayersPositionAndRow)
     mTiles[(200 + 300 - 400) / TILE + COLUMNS] = IMAGE_ROW;
     updatePlayer ();
     EXPECT_EQ (gPlayerArmour, 14);
+
+    // Left of 0 it wraps round from the right, not into the row before.
+    std::memset (mTiles, 0, sizeof mTiles);
+    placeShipAtStageStart ();
+    gTileLayers[2].xPos = -300;
+    mTiles[COLUMNS + (200 - 300) / TILE] = IMAGE_ROW;
+    updatePlayer ();
+    EXPECT_EQ (gPlayerArmour, 16);
+    mTiles[COLUMNS + (200 - 300 + 400) / TILE] = IMAGE_ROW;
+    updatePlayer ();
+    EXPECT_EQ (gPlayerArmour, 14);
 }
 
 TEST_F (PlayerTerrainTest, degenerateLayersEndClean)
@@ -726,12 +751,21 @@ TEST_F (PlayerTest, aRingWearsDownTheThingsItCovers)
     weak.x = 190;
     weak.y = 260;
     weak.hitPoints = 0.1f;
+    // A worn-out thing of a type the tally does not count is killed uncounted.
+    defineType (UNCOUNTED_TYPE, 122);
+    gTdefs[UNCOUNTED_TYPE].notCounted = 1;
+    Thing &uncounted = placeThing (35, UNCOUNTED_TYPE);
+    uncounted.x = 190;
+    uncounted.y = 260;
+    uncounted.hittable = 1;
+    uncounted.hitPoints = 0.1f;
     gBlastRings[0] = { 0, 0.5f, 24 };
     updatePlayer ();
     EXPECT_EQ (far.hitPoints, 3);
     EXPECT_EQ (frozen.hitPoints, 3);
     EXPECT_EQ (plain.hitPoints, 3);
     EXPECT_NE (weak.state, 0) << "killed";
+    EXPECT_NE (uncounted.state, 0) << "killed";
     EXPECT_EQ (gEnemiesDestroyed, 1);
 }
 
@@ -965,6 +999,59 @@ TEST_F (GameOverTest, theLastDeathCountsToTheMenusThroughTheReturnHook)
     ASSERT_NE (gameOver, nullptr);
     EXPECT_EQ (sStreamLength, duh_get_length (gameOver));
     unload_duh (gameOver);
+}
+
+int gTallyCalls;
+
+ScreenRequest countTally ()
+{
+    gTallyCalls++;
+    return SCREEN_TALLY;
+}
+
+// A ship destroyed during the stage-end transition: with lives left the
+// transition's end hands over to the tally; with the last life lost, early
+// (the game-over count runs) or late (the ship's count runs), the game goes
+// on to the menus with its own tune.
+TEST_F (GameOverTest, aShipLostAsTheStageEndsGetsItsTallyOnlyWithLivesLeft)
+{
+    struct Case
+    {
+        int lives, transition;
+        int steps;
+        ScreenRequest next;
+        int tallies;
+    };
+    const Case cases[] = {
+        { 1, TRANSITION_START, 1 + 99 + 1 + 317, SCREEN_HIGH_SCORE_ENTRY, 0 },
+        { 1, TRANSITION_END + 50, 1 + 99 + 1 + 317, SCREEN_HIGH_SCORE_ENTRY, 0 },
+        { 2, TRANSITION_START, 172, SCREEN_TALLY, 1 },
+        { 2, TRANSITION_END + 50, 11, SCREEN_TALLY, 1 },
+    };
+    ScreenRequest (*const savedTally) () = gLevelTallyHook;
+    gLevelTallyHook = countTally;
+    DUH *gameOver = readMusicModule ("mod/gameover.xm");
+    ASSERT_NE (gameOver, nullptr);
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (testing::Message () << "lives " << c.lives << " transition " << c.transition);
+        placeShipAtStageStart ();
+        gTallyCalls = 0;
+        gHookCalls = 0;
+        sStreamLength = -1;
+        gScreenRequest = SCREEN_NONE;
+        gLives = c.lives;
+        gPlayerArmour = 0;
+        gTransitionType = TRANSITION_STAGE_END;
+        gTransition = c.transition;
+        EXPECT_EQ (stepsToAnotherScreen (1000), c.steps);
+        EXPECT_EQ (gScreenRequest, c.next);
+        EXPECT_EQ (gTallyCalls, c.tallies);
+        EXPECT_EQ (gHookCalls, 1 - c.tallies);
+        EXPECT_EQ (sStreamLength, c.tallies ? -1 : duh_get_length (gameOver));
+    }
+    unload_duh (gameOver);
+    gLevelTallyHook = savedTally;
 }
 
 TEST_F (GameOverTest, aPlaybacksGameOverSavesNoHighScores)

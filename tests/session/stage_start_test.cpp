@@ -2,6 +2,7 @@
 // explosion extra and combo, and a level loaded from its files in order.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -262,6 +263,63 @@ TEST_F (StageStartTest, theComboFollowsSkillModeLevelAndCarriesThroughABossRush)
         EXPECT_EQ (gBossRushStart, c.bossRush);
         EXPECT_EQ (gSpawnPaused, c.bossRush);
         EXPECT_FLOAT_EQ (gScrollSpeed, c.bossRush ? 64.0f : 0.0f);
+    }
+}
+
+// A skill from a damaged demo header: the gauge and the combo are worked out
+// wide and kept at the ends of the int range.
+TEST_F (StageStartTest, anOutOfRangeSkillGivesTheNearestGaugeAndCombo)
+{
+    FixtureLevelFiles files;
+    addLevel (OTHER_FIXTURE_LEVEL, files);
+    openWithLevel (files);
+    struct Case
+    {
+        int level, skill, bossRush;
+        int gauge, combo;
+    };
+    const Case cases[] = {
+        { FIXTURE_LEVEL, INT_MAX, 0, INT_MAX, INT_MAX },
+        { FIXTURE_LEVEL, INT_MIN, 0, INT_MIN, INT_MIN },
+        { FIXTURE_LEVEL, INT_MAX, 1, INT_MAX, INT_MAX },
+        { FIXTURE_LEVEL, INT_MIN, 1, INT_MIN, INT_MIN },
+        { FIXTURE_LEVEL, 4294967, 1, 773094240, INT_MAX },   // 1,000 x skill just past the top
+        { OTHER_FIXTURE_LEVEL, 1000000, 0, 180000180, INT_MAX },   // level 9's x 10 past the top
+        { OTHER_FIXTURE_LEVEL, -1000000, 0, -179999820, INT_MIN },
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (testing::Message () << "level " << c.level << " skill " << c.skill << " boss rush "
+                                          << c.bossRush);
+        gSkill = c.skill;
+        gBossRush = c.bossRush;
+        gStageIndex = 0;
+        startLevel (c.level);
+        EXPECT_EQ (gGrazeGaugeMax, c.gauge);
+        EXPECT_EQ (gCombo, c.combo);
+    }
+    gSkill = 3;
+    gBossRush = 0;
+}
+
+// A ship destroyed as the last stage's closing transition ran out starts
+// the next one whole; a damaged one keeps what it has left.
+TEST_F (StageStartTest, aStageStartGivesASpentShipFullArmourAndKeepsTheRest)
+{
+    openWithLevel ();
+    struct Case
+    {
+        int armour, armourAfter;
+    };
+    for (const Case &c : { Case { -1, 16 }, Case { 0, 16 }, Case { 1, 1 }, Case { 9, 9 }, Case { 16, 16 } })
+    {
+        gPlayerArmour = c.armour;
+        gPlayerState = PLAYER_DESTROYED;
+        gLevelState = 40;
+        startLevel (FIXTURE_LEVEL);
+        EXPECT_EQ (gPlayerArmour, c.armourAfter) << c.armour;
+        EXPECT_EQ (gPlayerState, PLAYER_LEVEL);
+        EXPECT_EQ (gLevelState, 0);
     }
 }
 
