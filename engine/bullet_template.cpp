@@ -65,9 +65,10 @@ float facingAngle (const Thing &from, float tx, float ty)
 {
     float dx = tx - from.x;
     float dy = ty - from.y;
-    double r = std::sqrt ((double) dx * dx + (double) dy * dy);
-    double s = r != 0 ? dy / r : dy;
-    double q = std::asin (s);
+    float r = std::sqrt ((double) (dx * dx + dy * dy));
+    // A sine rounded just past 1 would give a NaN angle.
+    float s = clampToUnit (r == 0 ? dy : dy / r);
+    double q = std::asin ((double) s);
     if (from.x <= tx)
         return UNITS_PER_RADIAN * q - 64;
     return 64 - UNITS_PER_RADIAN * q;
@@ -85,11 +86,12 @@ float takeTurningAngle (int32_t &turn, int step)
     return angle;
 }
 
-// The first thing other than the shooter in group `group`, or -1.
+// The first slot other than the shooter in group `group`, or -1; a freed
+// slot keeps its group and counts (quirk kept).
 int firstOfGroupBesides (int shooter, int group)
 {
     for (int slot = 0; slot < MAX_THINGS; slot++)
-        if (slot != shooter && gThings[slot].state != STATE_FREE && gThings[slot].group == group)
+        if (slot != shooter && gThings[slot].group == group)
             return slot;
     return -1;
 }

@@ -3,6 +3,7 @@
 // and, when the rules let it, makes its template bullet.
 #include "engine/bullets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -235,7 +236,8 @@ void velocity (BulletPlan &plan, const Thing &shooter, const ShotDef &shot, int6
         plan.vy = plan.ay - plan.sy;
         if (shot.aimMode == AIM_AT_ANCHOR)
         {
-            float m = (std::fabs (plan.vx) + std::fabs (plan.vy)) * 0.01 * s;
+            // The sum is a double, as C's fabs gives it.
+            float m = ((double) std::fabs (plan.vx) + std::fabs (plan.vy)) * 0.01 * s;
             // An aim point on the spawn point gives no velocity, not a division by 0.
             if (m == 0)
                 m = 1;
@@ -441,10 +443,11 @@ void spawnShotBullets (int shooterSlot, int record)
         return;
     const ShotDef &shot = gShotDefs[record];
     Thing &shooter = gThings[shooterSlot];
-    int count = shot.count;
+    // Indices past a table's worth would only evict one another.
+    int64_t lastIndex = std::min<int64_t> (shot.count, MAX_THINGS - 1);
     BulletPlan plan = {};
     int bulletAct = shot.actOverride < 0 ? negatedCode (shot.actOverride) : defaultActOf (shot.thingType);
-    for (int64_t index = 0; index <= count; index++)
+    for (int64_t index = 0; index <= lastIndex; index++)
     {
         plan.half = actHalfSize (bulletAct);
         aimPoint (plan, shooter, shot);
@@ -452,7 +455,7 @@ void spawnShotBullets (int shooterSlot, int record)
         velocity (plan, shooter, shot, index);
         bulletAngle (plan, shooter, shot, index);
         driftShooter (plan, shooter, shot);
-        gSpawnCounter++;
+        gSpawnCounter = wrapAdd (gSpawnCounter, 1);
         int type = bulletType (plan, shooter, shot);
         if (type != 0)
             makeShotBullet (shooterSlot, shot, record, plan, type);

@@ -151,11 +151,6 @@ void freeSpawnedThing (int slot)
     gThingsChanged = 1;
 }
 
-int32_t wrapAdd (int32_t value, int64_t step)
-{
-    return (int32_t) ((uint32_t) value + (uint32_t) step);
-}
-
 int32_t wrapNegate (int32_t value)
 {
     return (int32_t) (0u - (uint32_t) value);

@@ -311,38 +311,44 @@ void applyCircleCode (int slot, const ShotDef &shot)
     gCircles[circle].y = shotOffset (shot.offsetY, shooter.halfHeight);
 }
 
+// A record word moved by a rewrite stops at the int range's ends.
+void addToWord (int32_t &word, int step)
+{
+    word = clampToInt ((int64_t) word + step);
+}
+
 // The record codes of baseAngle that change the record itself.
 void rewriteRecord (ShotDef &shot, const Thing &shooter)
 {
     switch (shot.baseAngle)
     {
     case 768:
-        shot.anchorY += 10;
+        addToWord (shot.anchorY, 10);
         break;
     case -768:
-        shot.spin -= 1;
+        addToWord (shot.spin, -1);
         break;
     case -512:
-        shot.spin += 1;
+        addToWord (shot.spin, 1);
         break;
     case -256:
-        shot.angleDrift -= 1;
+        addToWord (shot.angleDrift, -1);
         break;
     case -258:
-        shot.angleDrift -= 4;
+        addToWord (shot.angleDrift, -4);
         break;
     case -260:
-        shot.angleDrift += 6;
+        addToWord (shot.angleDrift, 6);
         break;
     case -262:
-        shot.angleDrift += 3;
+        addToWord (shot.angleDrift, 3);
         break;
     case -264:
-        shot.angleDrift += 12;
+        addToWord (shot.angleDrift, 12);
         break;
     case -254:
         if (shooter.repeatCount % 2 == 0)
-            shot.angleDrift -= 1;
+            addToWord (shot.angleDrift, -1);
         break;
     default:
         break;
@@ -393,7 +399,13 @@ void fireRecords (int slot, int record)
     for (int chained = 1;; chained++)
     {
         if (gVolleyShots >= MAX_VOLLEY_SHOTS)
+        {
+            // A chain the volley bound cuts ends as a bounded chain does;
+            // with delay 0 left the shooter would never fire again.
+            if (chained > 1)
+                gThings[slot].fireDelay = 1;
             return;
+        }
         gVolleyShots++;
         if (!fireOneRecord (slot, record))
             return;

@@ -345,7 +345,8 @@ float aimAngle (const Thing &thing, int code, int aimX, int aimY)
     float distanceX = aimX - centreX;
     float distanceY = aimY - centreY;
     float distance = std::sqrt ((double) (distanceX * distanceX + distanceY * distanceY));
-    float sine = distance == 0 ? 0.0f : distanceY / distance;
+    // A sine rounded just past 1 would give a NaN angle.
+    float sine = clampToUnit (distance == 0 ? 0.0f : distanceY / distance);
     float arc = ASIN_TO_ANGLE * std::asin ((double) sine);
     float aim = aimX > centreX ? arc - 64 : 64 - arc;
     if (aim < 0 && (code == AIM_PLAYER_WRAP || (code == AIM_PLAYER_WRAP_ABOVE && !(aimY > thing.y))))

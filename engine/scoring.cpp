@@ -63,11 +63,6 @@ int highWater ()
     return gThingHighWater < MAX_THINGS ? gThingHighWater : MAX_THINGS;
 }
 
-int32_t wrapAdd (int32_t value, int32_t step)
-{
-    return (int32_t) ((uint32_t) value + (uint32_t) step);
-}
-
 void setThingType (Thing &thing, int type)
 {
     thing.type = type;
@@ -238,24 +233,25 @@ void applyScoreEvent (int slot, int event)
     if (!thingSlotInRange (slot))
         return;
     int rank = gGameMode == GAME_MODE_RANK;
+    int step = 0;
     switch (event)
     {
     case PICKUP_SMALL_ITEM:
         if (rank)
-            gCombo += 4;
+            step = 4;
         else
         {
             addToScore (gCombo);
-            gCombo += gGameMode == GAME_MODE_CANCEL ? 2 : 6;
+            step = gGameMode == GAME_MODE_CANCEL ? 2 : 6;
         }
         break;
     case PICKUP_BIG_ITEM:
         if (rank)
-            gCombo += 24;
+            step = 24;
         else
         {
             addToScore (gCombo);
-            gCombo += gGameMode == GAME_MODE_CANCEL ? 20 : gGameMode == GAME_MODE_DOOM ? 120 : 30;
+            step = gGameMode == GAME_MODE_CANCEL ? 20 : gGameMode == GAME_MODE_DOOM ? 120 : 30;
         }
         break;
     case PICKUP_STAGE:
@@ -269,12 +265,14 @@ void applyScoreEvent (int slot, int event)
         break;
     case PICKUP_SCORE_ITEM:
         addToScore (gCombo);
-        gCombo += 1;
+        step = 1;
         break;
     default:
         break;
     }
-    gCombo = clampToRange (gCombo, 0, MAX_COMBO);
+    // Added in 64 bits: a Massacre combo can stand at INT_MAX before the clamp.
+    int64_t combo = (int64_t) gCombo + step;
+    gCombo = (int) (combo < 0 ? 0 : combo > MAX_COMBO ? MAX_COMBO : combo);
     if (rank)
     {
         if (gCombo > RANK_MAX_COMBO)

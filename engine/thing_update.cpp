@@ -18,6 +18,7 @@
 #include "engine/terrain.h"
 #include "engine/thing_death.h"
 #include "services/geometry.h"
+#include "services/saturate.h"
 
 constexpr float HP_HUGE = 900000.0f;
 constexpr float HP_WEAK = 0.25f;
@@ -35,13 +36,6 @@ namespace {
 
 const Tdef NO_TDEF = {};
 const Tact NO_TACT = {};
-
-// Timers that never stop (a lifetime of 0, ticks past an act's length)
-// wrap around instead of overflowing.
-int32_t wrapAdd (int32_t value, int32_t step)
-{
-    return (int32_t) ((uint32_t) value + (uint32_t) step);
-}
 
 int32_t wrapSubtract (int32_t value, int32_t step)
 {

@@ -37,8 +37,20 @@ inline int clampToInt (int64_t value)
     return (int) value;
 }
 
+// A sine or cosine rounded just past 1 back to -1 to 1.
+inline float clampToUnit (float v)
+{
+    return v > 1.0f ? 1.0f : v < -1.0f ? -1.0f : v;
+}
+
 // Volumes and pans: 0 to 255.
 inline int clampToByte (int value)
 {
     return clampToRange (value, 0, 255);
+}
+
+// Counters and timers that never stop wrap around instead of overflowing.
+inline int32_t wrapAdd (int32_t value, int64_t step)
+{
+    return (int32_t) ((uint32_t) value + (uint32_t) step);
 }

@@ -178,6 +178,29 @@ TEST_F (Bullets, speedCodesStepsAndDriftsSetTheSpeed)
     }
 }
 
+// The aim sum |vx| + |vy| is a double, as C's fabs gives it: on an aim 10^6
+// pixels down with a fractional x the float sum would round it and change
+// the last place of the velocity.
+TEST_F (Bullets, theAimSumIsWorkedOutInDouble)
+{
+    for (float x : { 100.04f, 100.27f, 100.35f })
+    {
+        clearThingTable ();
+        shooter ().x = x;
+        ShotDef &shot = plainShot (7);
+        shot.anchorX = 104;   // 100 once the half width is taken
+        shot.anchorY = 1000000;
+        shot.speedCode = 60;
+        std::vector<int> made = fire ();
+        ASSERT_EQ (made.size (), 1u);
+        float vx = 100 - (x - 4);
+        float vy = 1000000 - 94.0f;
+        float m = ((double) std::fabs (vx) + (double) std::fabs (vy)) * 0.01 * 60.0f;
+        EXPECT_EQ (gThings[made[0]].dx, vx / m) << x;
+        EXPECT_EQ (gThings[made[0]].dy, vy / m) << x;
+    }
+}
+
 // aimMode 1: the anchors are the velocity in tenths, slowed to 0.8 above
 // 24; other modes keep the previous index's velocity.
 TEST_F (Bullets, fixedAndKeptVelocities)
@@ -656,6 +679,63 @@ TEST_F (Bullets, spriteAnglesFromTheShooterAndFacingAPointMatchTheModel)
     made = fire ();
     ASSERT_EQ (made.size (), 1u);
     EXPECT_EQ (gThings[made[0]].angle, 892.0f);
+    // a freed slot that still holds the group counts
+    clearThingTable ();
+    shooter ().group = 5;
+    placeShooter (40, 10.0f, 180.0f).group = 5;
+    gThings[40].state = STATE_FREE;
+    made = fire ();
+    ASSERT_EQ (made.size (), 1u);
+    EXPECT_TRUE (sameDirection (gThings[made[0]].angle, facingModel (18 - 96, 188 - 94)));
+}
+
+// The facing angle as C works it out from float variables: float products
+// and sum, the root in double stored to a float, the sine a float.
+float facingInFloats (float x, float y, float tx, float ty)
+{
+    float dx = tx - x;
+    float dy = ty - y;
+    float r = std::sqrt ((double) (dx * dx + dy * dy));
+    float s = r == 0 ? dy : dy / r;
+    s = s > 1 ? 1 : s < -1 ? -1 : s;
+    double q = std::asin ((double) s);
+    return x <= tx ? 40.74367 * q - 64 : 64 - 40.74367 * q;
+}
+
+TEST_F (Bullets, facingAnglesAreWorkedOutInFloatVariables)
+{
+    gSkill = 4;
+    gPlayerX = 150.0f;
+    gPlayerY = 20.0f;
+    // positions where a sine kept in double differs in the last place
+    const float positions[][2] = { { 109.25f, 103.25f }, { 104.81f, 101.69f }, { 106.66f, 102.34f } };
+    for (const auto &at : positions)
+    {
+        clearThingTable ();
+        placeShooter (3, at[0], at[1]);
+        plainShot (7).spriteAngle = 700;
+        std::vector<int> made = fire ();
+        ASSERT_EQ (made.size (), 1u);
+        const Thing &b = gThings[made[0]];
+        EXPECT_EQ (b.angle, facingInFloats (b.x, b.y, 162.0f, 36.0f)) << at[0];
+    }
+    // A sine rounded just past 1: a tiny aim point below a bullet at y 0
+    // whose square underflows. Facing straight down, not a NaN.
+    clearThingTable ();
+    placeShooter (3, 100.0f, 6.0f);
+    ShotDef &shot = plainShot (7);
+    shot.spriteAngle = 999;
+    shot.aimMode = 1;
+    shot.anchorX = 960;   // 96, the bullet's x
+    shot.anchorY = 999;   // the scroll speed
+    float scrollSpeed = gScrollSpeed;
+    gScrollSpeed = 0x1.6a0c08p-75f;
+    std::vector<int> made = fire ();
+    gScrollSpeed = scrollSpeed;
+    ASSERT_EQ (made.size (), 1u);
+    EXPECT_EQ (gThings[made[0]].y, 0.0f);
+    EXPECT_TRUE (std::isfinite (gThings[made[0]].angle));
+    EXPECT_EQ (gThings[made[0]].angle, (float) (40.74367 * std::asin (1.0) - 64));
 }
 
 // ---- The template ----
@@ -929,6 +1009,29 @@ TEST_F (Bullets, badTypesActsAndCountsMakeNothingAndWriteNothing)
     ASSERT_EQ (made.size (), 1u);
     EXPECT_EQ (gThings[made[0]].x, 100.0f);
     EXPECT_EQ (gThings[made[0]].y, 100.0f);
+}
+
+// More indices than the table holds would only evict one another: a count
+// near INT_MAX stops after a table's worth and the spawn counter wraps.
+TEST_F (Bullets, aHugeCountMakesATableOfIndicesAndTheCounterWraps)
+{
+    shooter ();
+    ShotDef &shot = plainShot (7);
+    shot.count = INT_MAX;
+    shot.thingType = 0;
+    gSpawnCounter = INT_MAX - 10;
+    fire ();
+    EXPECT_EQ (gSpawnCounter, INT_MIN + MAX_THINGS - 11);
+    // with bullets: every one made fits the table, the shooter kept
+    clearThingTable ();
+    shooter ();
+    plainShot (7).count = INT_MAX;
+    gShotDefs[7].anchorX = 100;
+    std::vector<int> made = fire ();
+    EXPECT_FALSE (made.empty ());
+    EXPECT_LT (made.size (), (size_t) MAX_THINGS);
+    EXPECT_EQ (gThings[3].type, SHOOTER);
+    EXPECT_EQ (gEngineNesting, 0);
 }
 
 // count 0 divides as 1 for the ring step and the drift codes.

@@ -3,6 +3,7 @@
 // (grazes, bullets, pickups, armour, proximity moves).
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -376,6 +377,24 @@ TEST_F (ShotCollision, aKillJustBelowTheCapStopsAtItAndItsTagShowsEveryPointEarn
     collideShot (SHOT);
     EXPECT_EQ (gScore, 3999999990u);
     EXPECT_EQ (gThings[1].creationParam, -3282);
+}
+
+// Massacre adds the kills to the combo without its clamp: near INT_MAX it
+// stops there, and the next pickup brings it down to the top of 90,000.
+TEST_F (ShotCollision, aMassacreComboNearIntMaxStopsThereAndAPickupClampsIt)
+{
+    gGameMode = GAME_MODE_MASSACRE;
+    gScore = 0;
+    gCombo = INT_MAX - 2;
+    Thing &target = nearTarget (1.0f);
+    target.maxHitPoints = 5.0f;
+    shotAtNearTarget (MAIN_SHOT_A);
+    collideShot (SHOT);
+    EXPECT_EQ (gCombo, INT_MAX);
+    EXPECT_EQ (gScore, 3999999990u);
+    applyScoreEvent (SHOT, PICKUP_SMALL_ITEM);
+    EXPECT_EQ (gCombo, 90000);
+    EXPECT_EQ (gScore, 3999999990u);
 }
 
 // ---- The spent shot ----

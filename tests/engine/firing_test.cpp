@@ -235,26 +235,41 @@ TEST_F (Firing, aNewSeriesScalesItsRepeatsByTempo)
     }
 }
 
-// Through the fire timer: 7 repeats at T 1.3 fire 9 times, then the cycle
-// ends on the cycle shot.
-TEST_F (Firing, sevenRepeatsAtTempo1Point3FireNineTimes)
+// Through the fire timer: 7 repeats at T 1.3 fire 9 times; a record with
+// one repeat fires twice in live play, once in the playback of a 'G' demo.
+// Then the cycle ends on the cycle shot.
+TEST_F (Firing, throughTheFireTimerASeriesFiresItsScaledRepeats)
 {
-    gTacts[SHOOTER].fireClass = 6;
-    Thing &shooter = placeShooter (3);
-    ShotDef &shot = plainShot (7);
-    shot.fireDelay = 1;
-    shot.repeatCount = 7;
-    shot.thingType = 0;
-    shooter.fireDelay = 1;
-    shooter.shot = 7;
-    shooter.cycleShot = 9;
-    shooter.cyclePause = 500;
-    int before = gSpawnCounter;
-    for (int tick = 0; tick < 100; tick++)
-        updateThingTimers (3);
-    EXPECT_EQ (gSpawnCounter - before, 9);
-    EXPECT_EQ (shooter.shot, 9);
-    EXPECT_EQ (shooter.repeatCount, 0);
+    struct Case
+    {
+        int fireClass;   // level 4: class 6 is 1.3, 1 is 1.0
+        int repeats;
+        int playbackG;
+        int shots;
+    };
+    const Case cases[] = { { 6, 7, 0, 9 }, { 1, 1, 0, 2 }, { 1, 1, 1, 1 } };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.repeats) + (c.playbackG ? " in G playback" : " live"));
+        gDemoPlayback = c.playbackG;
+        gDemoVersion = c.playbackG ? 'G' : 0;
+        gTacts[SHOOTER].fireClass = c.fireClass;
+        Thing &shooter = placeShooter (3);
+        ShotDef &shot = plainShot (7);
+        shot.fireDelay = 1;
+        shot.repeatCount = c.repeats;
+        shot.thingType = 0;
+        shooter.fireDelay = 1;
+        shooter.shot = 7;
+        shooter.cycleShot = 9;
+        shooter.cyclePause = 500;
+        int before = gSpawnCounter;
+        for (int tick = 0; tick < 100; tick++)
+            updateThingTimers (3);
+        EXPECT_EQ (gSpawnCounter - before, c.shots);
+        EXPECT_EQ (shooter.shot, 9);
+        EXPECT_EQ (shooter.repeatCount, 0);
+    }
 }
 
 TEST_F (Firing, aBossDividesItsRepeatsBySkill)
@@ -414,6 +429,42 @@ TEST_F (Firing, aDelayZeroChainBackToAnEarlierRecordStopsAfter1600Records)
     EXPECT_EQ (gSpawnCounter - before, MAX_CHAINED_SHOTS);
     EXPECT_EQ (shooter.fireDelay, 1);
     EXPECT_EQ (gThingBusy[3], 0);
+    EXPECT_EQ (gEngineNesting, 0);
+}
+
+// The volley bound can cut a delay-0 chain after its first record: the
+// shooter ends with a delay of 1, as a bounded chain does, and fires again.
+TEST_F (Firing, aDelayZeroChainCutByTheVolleyBoundKeepsFiring)
+{
+    // 41 things of group 2 each run a 1,600-record chain: past the bound
+    for (int slot = 10; slot <= 50; slot++)
+    {
+        Thing &thing = placeShooter (slot);
+        thing.group = 2;
+        thing.cycleShot = 60;
+    }
+    for (int record : { 60, 61 })
+    {
+        ShotDef &shot = plainShot (record);
+        shot.thingType = 0;
+        shot.fireDelay = 0;
+        shot.nextShot = record == 60 ? 61 : 60;
+    }
+    Thing &shooter = placeShooter (3);
+    ShotDef &first = plainShot (40);
+    first.thingType = 0;
+    first.fireDelay = 0;
+    first.nextShot = 41;
+    first.triggerGroup = 2;
+    plainShot (41).thingType = 0;
+    fireShot (3, 40);
+    EXPECT_EQ (shooter.shot, 41);
+    EXPECT_EQ (shooter.fireDelay, 1);
+    int before = gSpawnCounter;
+    for (int tick = 0; tick < 5; tick++)
+        updateThingTimers (3);
+    EXPECT_EQ (gSpawnCounter - before, 1);
+    EXPECT_EQ (shooter.fireDelay, 10);
     EXPECT_EQ (gEngineNesting, 0);
 }
 
@@ -684,6 +735,35 @@ TEST_F (Firing, baseAngleCodesRewriteTheRecordEachTimeItFires)
         EXPECT_EQ (shot.anchorY, c.anchorY) << c.baseAngle;
         EXPECT_EQ (shot.spin, c.spin) << c.baseAngle;
         EXPECT_EQ (shot.angleDrift, c.angleDrift) << c.baseAngle;
+    }
+}
+
+// The rewrites stop at the ends of the int range.
+TEST_F (Firing, baseAngleRewritesStopAtTheEndsOfTheIntRange)
+{
+    struct Case
+    {
+        int baseAngle;
+        int32_t from;
+        int32_t ShotDef::*word;
+    };
+    const Case cases[] = {
+        { 768, INT_MAX - 3, &ShotDef::anchorY },  { -768, INT_MIN, &ShotDef::spin },
+        { -512, INT_MAX, &ShotDef::spin },         { -256, INT_MIN, &ShotDef::angleDrift },
+        { -258, INT_MIN + 2, &ShotDef::angleDrift }, { -260, INT_MAX - 1, &ShotDef::angleDrift },
+        { -262, INT_MAX, &ShotDef::angleDrift },   { -264, INT_MAX - 11, &ShotDef::angleDrift },
+    };
+    for (const Case &c : cases)
+    {
+        Thing &shooter = placeShooter (3);
+        shooter.repeatCount = 0;
+        ShotDef &shot = plainShot (7);
+        shot.thingType = 0;
+        shot.baseAngle = c.baseAngle;
+        shot.*c.word = c.from;
+        fireShot (3, 7);
+        fireShot (3, 7);
+        EXPECT_EQ (shot.*c.word, c.from < 0 ? INT_MIN : INT_MAX) << c.baseAngle;
     }
 }
 

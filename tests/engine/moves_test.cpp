@@ -631,6 +631,17 @@ TEST_F (Moves, code703TurnsAtOnceToTheAimAngleAgainstADoubleModel)
     startMove (SLOT, 5);
     EXPECT_EQ (thing.angle, 64.0f);
 
+    // A sine rounded just past 1, under a ship at (0, 0) from a thing a
+    // hair above it whose square underflows: facing down, not a NaN.
+    gPlayerX = -12.0f;
+    gPlayerY = -16.0f;
+    thing.x = 0.0f;
+    thing.y = -0x1.6a0c08p-75f;
+    startMove (SLOT, 5);
+    EXPECT_NEAR (thing.angle, 64 - 40.8 * PI / 2, 1e-5);
+    gPlayerX = 188.0f;
+    gPlayerY = 256.0f;
+
     // While the player blinks it only turns.
     gPlayerBlink = 3.0f;
     thing.x = 200.0f;

@@ -3,6 +3,7 @@
 // and Cancel mode's conversion and revenge ring.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -81,6 +82,10 @@ TEST_F (Scoring, pickupEventsAddTheComboAndRaiseItByMode)
         { "combo at its top", GAME_MODE_ORIGINAL, PICKUP_SMALL_ITEM, 89998, 0, 89998, 90000, 0 },
         { "no such event", GAME_MODE_ORIGINAL, 9, 95000, 0, 0, 90000, 0 },
         { "no such event, below 0", GAME_MODE_ORIGINAL, 0, -4, 0, 0, 0, 0 },
+        // a Massacre combo can stand at INT_MAX: the raise must not overflow
+        { "small, Massacre at INT_MAX", GAME_MODE_MASSACRE, PICKUP_SMALL_ITEM, INT_MAX, 0, INT_MAX, 90000, 0 },
+        { "big, Massacre at INT_MAX", GAME_MODE_MASSACRE, PICKUP_BIG_ITEM, INT_MAX - 10, 0, INT_MAX - 10, 90000, 0 },
+        { "score item, Massacre at INT_MAX", GAME_MODE_MASSACRE, PICKUP_SCORE_ITEM, INT_MAX, 0, INT_MAX, 90000, 0 },
     };
     for (const EventCase &c : cases)
     {
