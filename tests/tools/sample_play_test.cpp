@@ -212,7 +212,8 @@ TEST_F (SamplePlayTest, aimedFireKillsAStillShipThreeTimesInAMinute)
     play (LEVEL_A, COUNTED_LIVES, 70 * STEPS_A_SECOND, noControls, [&] (const Before &before) {
         if (gLives < before.lives)
         {
-            EXPECT_EQ (before.playerState != PLAYER_DESTROYED && gPlayerState == PLAYER_DESTROYED, true);
+            EXPECT_TRUE (before.playerState != PLAYER_DESTROYED && gPlayerState == PLAYER_DESTROYED)
+                << "a life lost without the ship destroyed at step " << before.step;
             deaths.push_back (before.step);
         }
         return true;
@@ -319,7 +320,7 @@ struct WardenWatch
         {
             shots.insert (boss->shot);
             for (const Thing &thing : gThings)
-                if (alive (thing) && thing.tdef->enemyBullet && thing.owner == boss - gThings)
+                if (alive (thing) && thing.tdef->enemyBullet && thing.owner == (int) (boss - gThings))
                     bulletTypes.insert (thing.type);
             hitPointsBeforeDeath = boss->hitPoints;
             mostBullets = std::max (mostBullets, enemyBullets ());
@@ -454,6 +455,7 @@ TEST_F (SamplePlayTest, aWholeArcadeRunHoldingFireReachesTheEnding)
     EXPECT_EQ (gRealTallies, COURSE_LENGTH);
     EXPECT_EQ (gScreenRequest, SCREEN_HIGH_SCORE_ENTRY) << "the run did not end as after the ending";
     EXPECT_EQ (gStageIndex, COURSE_LENGTH);
+    EXPECT_EQ ((int) levels.size (), COURSE_LENGTH);
     for (int n = 0; n < COURSE_LENGTH && n < (int) levels.size (); n++)
         EXPECT_EQ (levels[n], COURSE_STAGE_LEVELS[COURSE_ARCADE][n]) << "stage " << n;
 }
