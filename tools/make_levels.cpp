@@ -619,7 +619,7 @@ void writeShortStage (const ShortStage &stage, const fs::path &contentDir, const
     // Spawn words: 20 the shot record, 21 the cycle pause (777: 64), 22 the
     // first fire delay; the craft fire aimed bullets, the drones the volley of
     // 327 to 329, the darts bursts, the gunship three-way bursts.
-    rows[10] = scriptRow (1, {{1, 70}, {2, 890}, {3, -16}, {6, 15}, {10, 3}, {19, -30}, {20, 1}, {21, 777}, {22, 20},
+    rows[10] = scriptRow (1, {{1, 70}, {2, 890}, {3, -16}, {6, 15}, {10, 3}, {19, -24}, {20, 1}, {21, 777}, {22, 20},
                               {28, 100}});
     rows[11] = scriptRow (1, {{1, 79}, {2, 902}, {3, -32}, {6, 8}, {9, 6}, {10, 1}, {19, -60}, {20, 327}, {21, 777},
                               {22, 20}, {28, 202}});
