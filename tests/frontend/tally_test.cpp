@@ -30,7 +30,7 @@
 #include "session/level_upkeep.h"
 #include "session/map_layers.h"
 #include "tests/session/level_fixture.h"
-#include "tests/support/font_cells.h"
+#include "tests/support/picture_text.h"
 #include "tests/support/pictures.h"
 
 namespace {
@@ -180,7 +180,7 @@ protected:
 
     static std::string line (int y, int row)
     {
-        return readFontText (gBackBuffer, 13, y, 31, row, gFontSheet);
+        return withoutTrailingSpaces (readMaskedText (gBackBuffer, gFontSheet, 13, y, 31, row));
     }
 
     struct Hooks
