@@ -253,6 +253,7 @@ protected:
         std::memcpy (sSavedLinkDefs, gLinkDefs, sizeof gLinkDefs);
         std::memcpy (sSavedMoveDefs, gMoveDefs, sizeof gMoveDefs);
         std::memcpy (sSavedShotDefs, gShotDefs, sizeof gShotDefs);
+        std::memcpy (sSavedExpDefs, gExpDefs, sizeof gExpDefs);
         mGameMode = gGameMode;
         mFrameParity = gFrameParity;
         mPlaySample = gPlaySampleHook;
@@ -276,6 +277,7 @@ protected:
         std::memcpy (gLinkDefs, sSavedLinkDefs, sizeof gLinkDefs);
         std::memcpy (gMoveDefs, sSavedMoveDefs, sizeof gMoveDefs);
         std::memcpy (gShotDefs, sSavedShotDefs, sizeof gShotDefs);
+        std::memcpy (gExpDefs, sSavedExpDefs, sizeof gExpDefs);
     }
 
 public:
@@ -338,6 +340,7 @@ private:
     static inline LinkDef sSavedLinkDefs[MAX_LINK_DEFS];
     static inline MoveDef sSavedMoveDefs[MAX_MOVE_DEFS];
     static inline ShotDef sSavedShotDefs[MAX_SHOT_DEFS];
+    static inline ExpDef sSavedExpDefs[MAX_EXP_DEFS];
     static inline const StageCalls sStageCalls = gStageCalls;
     int mGameMode = 0;
     int mFrameParity = 0;

@@ -33,7 +33,7 @@
 #include "session/map_layers.h"
 #include "session/player.h"
 #include "tests/session/level_fixture.h"
-#include "tests/support/font_cells.h"
+#include "tests/support/picture_text.h"
 #include "tests/support/pictures.h"
 
 namespace {
@@ -183,7 +183,7 @@ protected:
 
     static std::string line (int y, int row)
     {
-        return readFontText (gBackBuffer, 13, y, 31, row, gFontSheet);
+        return withoutTrailingSpaces (readMaskedText (gBackBuffer, gFontSheet, 13, y, 31, row));
     }
 
     struct Hooks

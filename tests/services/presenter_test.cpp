@@ -18,6 +18,7 @@
 #include "services/music.h"
 #include "services/presenter.h"
 #include "services/screen_modes.h"
+#include "tests/support/colour_maps.h"
 #include "tests/support/memory_screen.h"
 #include "tests/support/pictures.h"
 
@@ -127,9 +128,12 @@ class PresenterTest : public ::testing::Test
 protected:
     static void SetUpTestSuite ()
     {
+        saveColourMaps ();
         makeRandomPalette (gGamePalette, 77u);
         buildStartupColourMaps ();
     }
+
+    static void TearDownTestSuite () { restoreColourMaps (); }
 
     void SetUp () override
     {

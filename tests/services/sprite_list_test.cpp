@@ -18,6 +18,7 @@
 #include "services/colour_tables.h"
 #include "services/sprite_list.h"
 #include "tests/support/child_process.h"
+#include "tests/support/colour_maps.h"
 #include "tests/support/packed_archive.h"
 #include "tests/support/pictures.h"
 
@@ -106,9 +107,12 @@ class SpriteListTest : public ::testing::Test
 protected:
     static void SetUpTestSuite ()
     {
+        saveColourMaps ();
         makeFixturePalette (gGamePalette);
         buildStartupColourMaps ();
     }
+
+    static void TearDownTestSuite () { restoreColourMaps (); }
 
     void SetUp () override
     {

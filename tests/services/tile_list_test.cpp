@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -16,6 +17,7 @@
 #include "services/sprite_list.h"
 #include "services/tile_list.h"
 #include "tests/support/child_process.h"
+#include "tests/support/colour_maps.h"
 #include "tests/support/packed_archive.h"
 #include "tests/support/pictures.h"
 
@@ -47,13 +49,17 @@ class TileListTest : public ::testing::Test, protected PackedMainArchive
 protected:
     static void SetUpTestSuite ()
     {
+        saveColourMaps ();
         makeRandomPalette (gGamePalette, 4107u);
         buildStartupColourMaps ();
     }
 
+    static void TearDownTestSuite () { restoreColourMaps (); }
+
     void SetUp () override
     {
         mSavedStage = gStageIndex;
+        std::memcpy (mSavedDefs, gTileDefs, sizeof gTileDefs);
         gStageIndex = 0;
         clearTileRows ();
     }
@@ -61,6 +67,7 @@ protected:
     void TearDown () override
     {
         clearTileRows ();
+        std::memcpy (gTileDefs, mSavedDefs, sizeof gTileDefs);
         gStageIndex = mSavedStage;
     }
 
@@ -70,6 +77,7 @@ protected:
     }
 
     int mSavedStage = 0;
+    TileDef mSavedDefs[MAX_TILE_ROWS];
 };
 
 void expectRow (int row, int next, int delay, int mode)

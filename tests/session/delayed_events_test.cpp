@@ -79,6 +79,12 @@ protected:
     {
         mCalls = gStageCalls;
         mGameMode = gGameMode;
+        clearWorld ();
+    }
+
+    // Every case starts here; the state the test found is saved only once.
+    static void clearWorld ()
+    {
         gStageCalls = { recordRow, recordSpawn, recordExplosion };
         gCalls.clear ();
         gOnRow = nullptr;
@@ -267,7 +273,7 @@ TEST_F (DelayedEventTest, aRepeatedWaveSpawnsOneCopyWithTheMassacreRule)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.what);
-        SetUp ();
+        clearWorld ();
         gTdefs[BOSS].bossClass = 2;
         gGameMode = c.mode;
         ScriptEntry &row = gScriptEntries[30];
@@ -314,7 +320,7 @@ TEST_F (DelayedEventTest, aPausedWaveIsTriedOnceMoreThenDropped)
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.what);
-        SetUp ();
+        clearWorld ();
         gScriptEntries[30].args[0] = 4;
         queueDelayedEvent (1, 30, 0, 0, 0, EVENT_REPEATED_WAVE);   // entry 0
         queueDelayedEvent (2, 8, 0, 0, 0, 0);                      // entry 1, held back with it

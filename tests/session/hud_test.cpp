@@ -16,7 +16,7 @@
 #include "common/timing.h"
 #include "session/hud.h"
 #include "tests/session/render_world.h"
-#include "tests/support/font_cells.h"
+#include "tests/support/picture_text.h"
 #include "tests/support/pictures.h"
 
 namespace {
@@ -68,7 +68,7 @@ protected:
 
     static std::string text (int x, int y, int cells, int row = 0)
     {
-        return readFontText (gBackBuffer, x, y, cells, row, gFontSheet);
+        return withoutTrailingSpaces (readMaskedText (gBackBuffer, gFontSheet, x, y, cells, row));
     }
 
     // Icons shown in a row from x 74 at y, by their colour.
@@ -169,7 +169,7 @@ TEST_F (HudTest, theRightHandFiguresEndAtTheRightEdgeByMode)
             const int y = line == 0 ? 1 : 9;
             const int start = 279 - 8 * (int) expected.size ();
             EXPECT_EQ (text (start, y, (int) expected.size (), 64), expected) << line;
-            EXPECT_EQ (readFontCell (gBackBuffer, start - 8, y, 64, gFontSheet), ' ') << line;
+            EXPECT_EQ (readMaskedCell (gBackBuffer, gFontSheet, start - 8, y, 64), ' ') << line;
         }
     }
     gGameMode = GAME_MODE_ORIGINAL;

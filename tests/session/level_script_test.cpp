@@ -26,6 +26,7 @@
 #include "session/tile_layers.h"
 #include "tests/engine/thing_world.h"
 #include "tests/session/map_writer.h"
+#include "tests/support/colour_maps.h"
 #include "tests/support/packed_archive.h"
 #include "tests/support/pictures.h"
 
@@ -860,9 +861,12 @@ class LevelScriptFiles : public LevelScript, protected PackedMainArchive
 protected:
     static void SetUpTestSuite ()
     {
+        saveColourMaps ();
         makeRandomPalette (gGamePalette, 4107u);
         buildStartupColourMaps ();
     }
+
+    static void TearDownTestSuite () { restoreColourMaps (); }
 };
 
 TEST_F (LevelScriptFiles, tileSetsAndMapsComeFromTheLevelsDirectory)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -359,16 +360,24 @@ class TileAnimationTest : public ::testing::Test
 protected:
     void SetUp () override
     {
+        std::memcpy (mSavedDefs, gTileDefs, sizeof gTileDefs);
+        clearRows ();
+    }
+
+    void TearDown () override { std::memcpy (gTileDefs, mSavedDefs, sizeof gTileDefs); }
+
+    static void clearRows ()
+    {
         for (int row = 0; row < MAX_TILE_ROWS; row++)
             gTileDefs[row] = TileDef {row, 0, 0, NO_TILE_IMAGE, 0, 0, NO_TILE_IMAGE, 0};
     }
-
-    void TearDown () override { SetUp (); }
 
     static void setRow (int row, int next, int delay)
     {
         gTileDefs[row] = TileDef {row, next, delay, row, 0, delay, next, 0};
     }
+
+    TileDef mSavedDefs[MAX_TILE_ROWS];
 };
 
 TEST_F (TileAnimationTest, aChainOfTwoRowsAlternatesByEachRowsDelay)
@@ -418,7 +427,7 @@ TEST_F (TileAnimationTest, chainsStopAtNextRowZeroOrAbove127AndRowsOf93DoNotCoun
     for (const Case &c : cases)
     {
         SCOPED_TRACE (c.what);
-        SetUp ();
+        clearRows ();
         gTileDefs[7] = c.start;
         gTileDefs[8] = TileDef {8, 0, 50, NO_TILE_IMAGE, 0, 0, NO_TILE_IMAGE, 0};
         for (int step = 0; step < 10; step++)

@@ -1,6 +1,7 @@
 #include "tests/support/picture_text.h"
 
 #include <allegro.h>
+#include <loadpng.h>
 
 #include <cctype>
 
@@ -9,7 +10,7 @@ namespace {
 constexpr int CELL = 8;
 constexpr int CELLS_PER_ROW = 16;
 constexpr int FIRST_GLYPH = 33;   // after the space
-constexpr int LAST_GLYPH = 126;
+constexpr int LAST_GLYPH = 127;   // the sheet's last cell, which the printers draw too
 
 // The glyph's pixel count when the picture shows all of them at (x, y), else 0.
 int glyphShown (BITMAP *picture, BITMAP *sheet, int code, int x, int y, int row)
@@ -34,32 +35,53 @@ int glyphShown (BITMAP *picture, BITMAP *sheet, int code, int x, int y, int row)
 
 }
 
+BITMAP *sampleFontSheet ()
+{
+    static BITMAP *sheet;
+    if (!sheet)
+    {
+        // The staged file the sample archive is packed from: no archive is touched.
+        const int savedConversion = get_color_conversion ();
+        set_color_conversion (COLORCONV_NONE);
+        PALETTE palette;
+        sheet = load_png (QIV_BUILD_DIR "/sample_data/png/system/qivfont.png", palette);
+        set_color_conversion (savedConversion);
+    }
+    return sheet;
+}
+
+char readMaskedCell (BITMAP *picture, BITMAP *sheet, int x, int y, int row)
+{
+    if (!picture || !sheet || x < 0 || y < 0 || x + CELL > picture->w || y + CELL > picture->h)
+        return '?';
+    char best = ' ';
+    int bestPixels = 0;
+    for (int code = FIRST_GLYPH; code <= LAST_GLYPH; code++)
+    {
+        const int pixels = glyphShown (picture, sheet, code, x, y, row);
+        if (pixels > bestPixels)
+        {
+            bestPixels = pixels;
+            best = (char) code;
+        }
+    }
+    return best;
+}
+
 std::string readMaskedText (BITMAP *picture, BITMAP *sheet, int x, int y, int cells, int row)
 {
     std::string text;
     if (!picture || !sheet)
         return text;
     for (int cell = 0; cell < cells; cell++)
-    {
-        const int cellX = x + CELL * cell;
-        if (cellX < 0 || y < 0 || cellX + CELL > picture->w || y + CELL > picture->h)
-        {
-            text += '?';
-            continue;
-        }
-        char best = ' ';
-        int bestPixels = 0;
-        for (int code = FIRST_GLYPH; code <= LAST_GLYPH; code++)
-        {
-            const int pixels = glyphShown (picture, sheet, code, cellX, y, row);
-            if (pixels > bestPixels)
-            {
-                bestPixels = pixels;
-                best = (char) code;
-            }
-        }
-        text += best;
-    }
+        text += readMaskedCell (picture, sheet, x + CELL * cell, y, row);
+    return text;
+}
+
+std::string withoutTrailingSpaces (std::string text)
+{
+    while (!text.empty () && text.back () == ' ')
+        text.pop_back ();
     return text;
 }
 

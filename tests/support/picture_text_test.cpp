@@ -1,8 +1,7 @@
-// The screenshot text reader against the game's own masked printer and the
-// sample archive's font sheet.
+// The picture text reader against the game's own printers and the sample
+// data's font sheet.
 #include <allegro.h>
 #include <gtest/gtest.h>
-#include <loadpng.h>
 
 #include <random>
 #include <string>
@@ -14,18 +13,12 @@
 
 namespace {
 
-BitmapPtr loadSampleFontSheet ()
+TEST (PictureText, readsWhatEitherPrinterDrewOverNoiseInEitherVariant)
 {
-    set_color_conversion (COLORCONV_NONE);
-    PALETTE palette;
-    return BitmapPtr (load_png (QIV_BUILD_DIR "/sample_data/png/system/qivfont.png", palette));
-}
-
-TEST (PictureText, readsWhatTheMaskedPrinterDrewOverNoiseInEitherVariant)
-{
-    BitmapPtr sheet = loadSampleFontSheet ();
+    BITMAP *sheet = sampleFontSheet ();
     ASSERT_NE (sheet, nullptr);
-    gFontSheet = sheet.get ();
+    BITMAP *savedSheet = gFontSheet;
+    gFontSheet = sheet;
     std::mt19937 rng (11);
     const struct
     {
@@ -37,25 +30,30 @@ TEST (PictureText, readsWhatTheMaskedPrinterDrewOverNoiseInEitherVariant)
         {"!\"#$&'()*+,-./", 0}, {"EFFIL1l|:;", 64},
     };
     for (const auto &c : cases)
-    {
-        BitmapPtr frame = makeBitmap (280, 20);
-        fillNoise (frame.get (), rng, 10);
-        drawTextMasked (frame.get (), c.text, 3, 5, c.row);
-        const std::string expected = c.text;
-        EXPECT_EQ (readMaskedText (frame.get (), sheet.get (), 3, 5, (int) expected.size () + 2, c.row),
-                   expected + "  ")
-            << c.text;
-    }
-    gFontSheet = nullptr;
+        for (auto print : { drawTextMasked, drawText })
+        {
+            BitmapPtr frame = makeBitmap (280, 20);
+            fillNoise (frame.get (), rng, 10);
+            print (frame.get (), c.text, 3, 5, c.row);
+            const std::string expected = c.text;
+            EXPECT_EQ (readMaskedText (frame.get (), sheet, 3, 5, (int) expected.size () + 2, c.row),
+                       expected + "  ")
+                << c.text << (print == drawText ? " opaque" : " masked");
+        }
+    gFontSheet = savedSheet;
 }
 
 TEST (PictureText, cellsOutsideThePictureReadAsQuestionMarksAndNumbersFollowTheirLabel)
 {
-    BitmapPtr sheet = loadSampleFontSheet ();
+    BITMAP *sheet = sampleFontSheet ();
     ASSERT_NE (sheet, nullptr);
     BitmapPtr frame = makeBitmap (20, 8);
-    EXPECT_EQ (readMaskedText (frame.get (), sheet.get (), 4, 0, 3, 0), "  ?");
-    EXPECT_EQ (readMaskedText (frame.get (), sheet.get (), 0, 1, 1, 0), "?");
+    EXPECT_EQ (readMaskedText (frame.get (), sheet, 4, 0, 3, 0), "  ?");
+    EXPECT_EQ (readMaskedText (frame.get (), sheet, 0, 1, 1, 0), "?");
+    EXPECT_EQ (readMaskedCell (frame.get (), sheet, -1, 0, 0), '?');
+    EXPECT_EQ (withoutTrailingSpaces (readMaskedText (frame.get (), sheet, 0, 0, 2, 0)), "");
+    EXPECT_EQ (withoutTrailingSpaces ("x6  "), "x6");
+    EXPECT_EQ (withoutTrailingSpaces (" x 6"), " x 6");
 
     EXPECT_EQ (numberAfter ("SCORE:4000000000  ", "SCORE:"), 4000000000LL);
     EXPECT_EQ (numberAfter ("LIVES: SCORE:0", "SCORE:"), 0);
