@@ -16,7 +16,6 @@
 #include "services/geometry.h"
 #include "services/saturate.h"
 
-constexpr int LINK_ROLE_NO_PARENT = 2;     // Tdef.linkRole: runs its link mode without a parent
 constexpr double SLOW_DRIFT = 0.93;        // scroll drift 1 follows the scroll at this share
 constexpr double SPRING_PULL = 0.04;
 constexpr float SPRING_TOP_SPEED = 3.0f;

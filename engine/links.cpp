@@ -40,7 +40,6 @@ constexpr int FIRE_DELAY_LONG = 999;
 constexpr int32_t FIRE_DELAY_LONG_TICKS = 64000;
 constexpr int FIRE_DELAY_SHORT = 998;
 constexpr int32_t FIRE_DELAY_SHORT_TICKS = 36;
-constexpr int LINK_ROLE_NO_PARENT = 2;     // Tdef.linkRole: children of the type get no parent
 constexpr int LAST_LINK_TYPE = MAX_TDEFS - 1;
 
 // Elements of gCycleVars (zeroed at every stage start) the angle presets step.

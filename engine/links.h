@@ -25,6 +25,10 @@ enum LinkMode
     LINK_ON_SHIP = 999,
 };
 
+// Tdef.linkRole: children of the type get no parent, and run their link
+// mode without one.
+constexpr int LINK_ROLE_NO_PARENT = 2;
+
 // LinkDef.rotationMode: applied every tick while the child has a parent.
 enum LinkRotationMode
 {
