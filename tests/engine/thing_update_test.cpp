@@ -828,21 +828,27 @@ TEST_F (ThingTimers, countersThatNeverMeetTheirLimitWrapAround)
 
 TEST_F (ThingWalk, everyLiveThingBelowTheMarkGetsOneTick)
 {
-    gUpdateThingLinkObserver = logLink;
+    gFrameCounter = 1;
     for (int slot : { 0, 3, 63, 64, 70 })
     {
         Thing &thing = placeThing (slot);
         thing.dx = 1.0f;
+        thing.damageState = 1;   // the link step counts its blink
     }
     placeThing (5).frozen = 1;
     gThings[5].dx = 1.0f;
+    gThings[5].damageState = 1;
     updateThings ();
     for (int slot : { 0, 3, 63 })
+    {
         EXPECT_EQ (gThings[slot].x, 1.0f) << slot;
+        EXPECT_EQ (gThings[slot].damageBlink, 1) << slot;
+    }
     for (int slot : { 5, 64, 70 })
+    {
         EXPECT_EQ (gThings[slot].x, 0.0f) << slot;
-    const std::vector<std::string> links = { "link 0", "link 3", "link 63" };
-    EXPECT_EQ (engineEvents (), links);
+        EXPECT_EQ (gThings[slot].damageBlink, 0) << slot;
+    }
 }
 
 TEST_F (ThingWalk, aMarkAboveTheTableStopsAtItsEnd)
@@ -898,35 +904,35 @@ TEST_F (ThingWalk, aThingMadeAboveTheCurrentSlotIsUpdatedInTheSameTick)
 
 TEST_F (ThingWalk, aThingItsTimersFreeNeitherMovesNorFollowsItsLink)
 {
-    gUpdateThingLinkObserver = logLink;
     gFrameParity = 1;
     gFrameCounter = 1;
     Thing &thing = placeThing (4);
     thing.dx = 3.0f;
     thing.lifetime = 1;
     thing.shadowLayer = 5;
+    thing.damageState = 1;
     updateThings ();
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.x, 0.0f);
     EXPECT_EQ (thing.shadowLayer, 5);   // nor is its shadow looked for
     EXPECT_EQ (thing.hitPoints, -999.0f);
+    EXPECT_EQ (thing.damageBlink, 0);   // nor its link step run
     const std::vector<std::string> expected = {};
     EXPECT_EQ (engineEvents (), expected);
 }
 
 TEST_F (ThingWalk, aDyingThingStillMovesAndFollowsItsLink)
 {
-    gUpdateThingLinkObserver = logLink;
     gTacts[1].deathAct = 2;
     heldAct (2);
     Thing &thing = placeThing (4);
     thing.dx = 3.0f;
     thing.lifetime = 1;
+    thing.damageState = 1;
     updateThings ();
     EXPECT_EQ (thing.state, 1);
     EXPECT_EQ (thing.x, 3.0f);
-    ASSERT_FALSE (engineEvents ().empty ());
-    EXPECT_EQ (engineEvents ().back (), std::string ("link 4"));
+    EXPECT_EQ (thing.damageBlink, 1);
 }
 
 TEST_F (ThingWalk, terrainAndCollisionsRunOnOddTicksOrForBulletsAndCulledThings)

@@ -89,8 +89,6 @@ inline void noteEvent (const char *what, std::initializer_list<int> values)
     engineEvents ().push_back (text);
 }
 
-inline void logLink (int slot) { noteEvent ("link", { slot }); }
-
 inline void logShrapnel (int x, int y, int z, int record, int slot)
 {
     noteEvent ("shrapnel", { x, y, z, record, slot });
@@ -120,17 +118,15 @@ inline int logSample (const SAMPLE *sample, int, int pan, int, int)
 }
 
 // The engine's placeholders as each test starts: the calls made per thing
-// and tick (link, terrain, collisions) are logged only where a test asks.
+// and tick (terrain, collisions) are logged only where a test asks.
 inline void installObservers ()
 {
-    gUpdateThingLinkObserver = nullptr;
     gSpawnShrapnelObserver = logShrapnel;
     gAttachCirclesObserver = logCircles;
 }
 
 inline void removeObservers ()
 {
-    gUpdateThingLinkObserver = nullptr;
     gSpawnShrapnelObserver = nullptr;
     gAttachCirclesObserver = nullptr;
 }
