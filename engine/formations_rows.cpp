@@ -139,8 +139,9 @@ const RowEntry ROWS[] = {
                   copy (), fanDown (-1), act (35), copy (), fanDown (0), act (35), copy (), fanDown (1), act (35),
                   copy (), fanDown (2), act (35), copy (), fanDown (3), act (35), copy (), fanDown (4), act (35),
                   onTemplate (), destroy ()) },
-    { 964, STEPS (shift (-12), copy (), shift (-8), copy (), shift (-4), copy (), shift (0), copy (), shift (4), copy (),
-                  shift (8), copy (), shift (12)) },
+    // copy 4 lies on the template
+    { 964, STEPS (shift (-12), copy (), shift (-8), copy (), shift (-4), copy (), shift (0), copy (), shift (4),
+                  copy (), shift (8), copy (), shift (12)) },
     { 965, STEPS (shift (-12), copy (), shift (-8), copy (), shift (-2), copy (), shift (4), copy (), shift (10)) },
     { 966, OF_SCALED_V_TURNS },
     { 967, STEPS (turn (2.5f), copy (), turn (2), copy (), turn (1), copy (), turn (-1), copy (), turn (-2), copy (),

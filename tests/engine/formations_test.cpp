@@ -233,6 +233,23 @@ TEST_F (Formations, bulletCountsWithEverySlotAndWithFewSlots)
     }
 }
 
+// 972 speeds the template up before it asks for a copy, so a template
+// that finds no slot for copy 2 still has its acceleration.
+TEST_F (Formations, code972AcceleratesTheTemplateFirst)
+{
+    fillTable (2);
+    shooter ();
+    formationShot (972);
+    handTemplate (1, 1, 2);
+    runOn (1, 2);
+    EXPECT_EQ (shotBullets (), (std::vector<int> { 1, 2 }));
+    EXPECT_EQ (gThings[1].ddx, 0.01f);
+    EXPECT_EQ (gThings[1].ddy, 0.02f);
+    EXPECT_EQ (gThings[2].dx, (float) (1 * 0.9));
+    EXPECT_EQ (gThings[2].ddx, 0.01f * (float) (1 * 0.9));
+    EXPECT_EQ (gThings[2].ddy, 0.01f * (float) (2 * 0.9));
+}
+
 TEST_F (Formations, ringsStandOnACircleAroundTheTemplate)
 {
     shooter ();
@@ -385,7 +402,7 @@ TEST_F (Formations, codesWithTheirOwnRuleGetNoExtraBullet)
         size_t bullets;
     };
     for (Case c : { Case { 951, 5 }, Case { 956, 2 }, Case { 966, 5 }, Case { 974, 5 }, Case { 978, 5 },
-                    Case { 966 + 1, 8 } })
+                    Case { 967, 8 } })
     {
         SCOPED_TRACE (c.formation);
         clearThingTable ();
