@@ -225,7 +225,6 @@ TEST_F (Formations, bulletCountsWithEverySlotAndWithFewSlots)
         shooter ();
         formationShot (c.formation);
         handTemplate (1, 0.5f, 2);
-        std::vector<int> before = { 1 };
         runOn (1, 2);
         std::vector<int> made = shotBullets ();
         EXPECT_EQ (made.size (), c.bullets);
@@ -274,9 +273,31 @@ TEST_F (Formations, ringsStandOnACircleAroundTheTemplate)
     EXPECT_EQ (headings.size (), 16u);
 }
 
+// The radius is a multiple of the speed: a template at rest keeps every
+// ring copy on its place, and the rings of 913 and 914 stand still.
+TEST_F (Formations, ringsOfATemplateAtRestStandOnItsPlace)
+{
+    for (int formation : { 911, 912, 913, 914, 915, 916 })
+    {
+        SCOPED_TRACE (formation);
+        clearThingTable ();
+        shooter ();
+        formationShot (formation, 699);
+        handTemplate (1, 0, 0, 40);
+        runOn (1, 2);
+        for (int slot : shotBullets ())
+        {
+            EXPECT_EQ (gThings[slot].x, 100);
+            EXPECT_EQ (gThings[slot].y, 100);
+            EXPECT_EQ (gThings[slot].dx, 0);
+            EXPECT_EQ (gThings[slot].dy, 0);
+            EXPECT_EQ (gThings[slot].angle, 40);
+        }
+    }
+}
+
 TEST_F (Formations, theDiagonalCrossIsSteeredByTheShootersDrift)
 {
-    Thing &from = shooter ();
     formationShot (955);
     for (float drift : { 0.0f, 16.0f })
     {
@@ -296,7 +317,6 @@ TEST_F (Formations, theDiagonalCrossIsSteeredByTheShootersDrift)
             EXPECT_NEAR (unitsBetween (headingOf (copy.dx, copy.dy), k % 2 == 0 ? down : 128 - down), 0, 1e-3);
         }
     }
-    (void) from;
 }
 
 // ---- Through fireShot ----
