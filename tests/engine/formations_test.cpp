@@ -356,7 +356,9 @@ TEST_F (Formations, theExtraBulletFollowsWhatTheFormationDidToTheTemplate)
         EXPECT_EQ (extra.ddy, templ.ddy);
         EXPECT_EQ (extra.angle, templ.angle);
         if (c.formation == 910 || c.formation == 938 || c.formation == 972)
+        {
             EXPECT_NE (templ.ddx, 0);
+        }
     }
 }
 
@@ -461,7 +463,7 @@ TEST_F (Formations, earlyLevelTwinsOf948And983)
         std::vector<int> made = fire ();
         ASSERT_EQ (made.size (), c.bullets);
         const Thing &templ = gThings[made[0]];
-        if (c.bullets == 6 || c.bullets == 4 && c.formation == 983)
+        if (c.bullets == 6 || (c.bullets == 4 && c.formation == 983))
         {
             // the twin, then the plain extra bullet
             const Thing &twin = gThings[made[made.size () - 2]];
@@ -549,9 +551,13 @@ TEST_F (Formations, debrisActsWhoseMoveChangesTheVelocity)
         EXPECT_EQ (copy.type, c.type);
         EXPECT_EQ (copy.angle, templ.angle);
         if (c.formation == 932)
+        {
             EXPECT_FLOAT_EQ (copy.maxSpeed, (float) (0.4 * (std::fabs (templ.dx) + std::fabs (templ.dy))));
+        }
         if (c.formation == 947)
+        {
             EXPECT_EQ (copy.maxSpeed, std::fabs (std::trunc (templ.dy)));
+        }
         EXPECT_EQ (templ.act, BULLET_ACT);
     }
 }
@@ -749,7 +755,9 @@ TEST_F (Formations, aCopyWhoseActFiresTheSameShotEnds)
         std::set<int> distinct (made.begin (), made.end ());
         EXPECT_EQ (distinct.size (), made.size ());
         if (command == 992)
+        {
             EXPECT_EQ (made.size (), 1u);
+        }
     }
 }
 
