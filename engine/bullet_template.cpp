@@ -1,11 +1,10 @@
 // The template bullet of one bullet index: created in a slot the
-// enemy-bullet search gives, set up by the record's codes, then copied for
-// its formation code and for the extra bullet.
+// enemy-bullet search gives and set up by the record's codes; its formation
+// stage follows.
 #include "engine/bullet_template.h"
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "common/definitions.h"
 #include "common/player.h"
@@ -13,6 +12,7 @@
 #include "common/thing_codes.h"
 #include "common/things.h"
 #include "engine/firing.h"
+#include "engine/formations.h"
 #include "engine/links.h"
 #include "engine/moves.h"
 #include "engine/thing_alloc.h"
@@ -22,9 +22,6 @@
 
 // Bullets are made with 0.25 hit points (hit-point code 1).
 constexpr int BULLET_HIT_POINTS_CODE = 1;
-
-// ShotDef.formation: from here on the codes take copy 1.
-constexpr int FIRST_FORMATION = 900;
 
 // ShotDef.tempoCode: bullets keep one axis of their velocity.
 constexpr int TEMPO_X_ONLY = 800;
@@ -53,11 +50,6 @@ constexpr int SPRITE_ANGLE_FACE_HEADING = 998;
 constexpr int SPRITE_ANGLE_FACE_AIM = 999;
 constexpr int SPRITE_ANGLE_FACE_GROUP = 892;
 constexpr double UNITS_PER_RADIAN = 40.74367;   // 128 / pi
-
-// Tact.fireClass values that add the extra bullet (1 on early levels only).
-constexpr int FIRE_CLASS_EXTRA = 3;
-constexpr int FIRE_CLASS_EARLY_EXTRA = 1;
-constexpr double EXTRA_BULLET_SPEED = 1.1;
 
 namespace {
 
@@ -208,62 +200,6 @@ void setUpTemplate (int slot, int type, const BulletPlan &plan, int shooterSlot,
         bullet.lifetime = SPINNING_LIFETIME;
 }
 
-// A byte copy of the template in a slot of its own, or -1 when none can be
-// had. The copy's circle slots start empty: circles stay with the template,
-// so no two things name one circle record and neither releases it under the
-// other.
-int copyTemplate (int templateSlot)
-{
-    int slot = allocShotThing ();
-    // The search may offer the template itself when its type is one it
-    // evicts; that would be no copy, and would drop the template's circles.
-    if (slot < 0 || slot == templateSlot)
-        return -1;
-    Thing &copy = gThings[slot];
-    std::memcpy (&copy, &gThings[templateSlot], sizeof copy);
-    for (int &circle : copy.circles)
-        circle = -1;
-    gThingsChanged = 1;
-    return slot;
-}
-
-// Formation codes 904 and 908 to 999 shape copies of the template; until
-// they are written the template goes alone.
-bool formationShapesCopies (int formation)
-{
-    return formation == 904 || (formation >= 908 && formation <= 999);
-}
-
-// Every formation code takes copy 1; a code without a formation (900 to 903,
-// 905 to 907, 1,000 and above) leaves it an exact duplicate.
-void runFormation (const ShotDef &shot, int templateSlot)
-{
-    if (shot.formation < FIRST_FORMATION || formationShapesCopies (shot.formation))
-        return;
-    copyTemplate (templateSlot);
-}
-
-bool formationHasOwnExtra (int formation)
-{
-    return formation == 951 || formation == 956 || formation == 966 || formation == 974 || formation == 978;
-}
-
-// The extra bullet: a copy 1.1 times as fast, for fire class 3 (and 1 on an
-// early level). A template its formation destroyed is copied free: no extra.
-void addExtraBullet (const Thing &shooter, const ShotDef &shot, int templateSlot)
-{
-    int fireClass = tactOfThing (shooter).fireClass;
-    if (fireClass != FIRE_CLASS_EXTRA && !(fireClass == FIRE_CLASS_EARLY_EXTRA && gEarlyLevel == 1))
-        return;
-    if (isEnemyBulletThing (shooter) || formationHasOwnExtra (shot.formation))
-        return;
-    int slot = copyTemplate (templateSlot);
-    if (slot < 0)
-        return;
-    gThings[slot].dx = gThings[slot].dx * EXTRA_BULLET_SPEED;
-    gThings[slot].dy = gThings[slot].dy * EXTRA_BULLET_SPEED;
-}
-
 }
 
 void makeShotBullet (int shooterSlot, const ShotDef &shot, int record, const BulletPlan &plan, int type)
@@ -276,6 +212,5 @@ void makeShotBullet (int shooterSlot, const ShotDef &shot, int record, const Bul
         return;
     createShotThing (slot, type, act, plan.sx, plan.sy, plan.vx, plan.vy, BULLET_HIT_POINTS_CODE);
     setUpTemplate (slot, type, plan, shooterSlot, shot, record);
-    runFormation (shot, slot);
-    addExtraBullet (gThings[shooterSlot], shot, slot);
+    runFormationStage (shooterSlot, record, slot);
 }

@@ -17,6 +17,8 @@
 
 constexpr int FIRST_SEARCHED_THING = 1;   // slot 0 is never handed out
 
+uint16_t gSearchHeld[MAX_THINGS];
+
 namespace {
 
 enum EvictionPass
@@ -58,7 +60,7 @@ template <typename Match>
 int firstMatching (Match matches)
 {
     for (int slot = FIRST_SEARCHED_THING; slot < FIRST_RESERVED_THING; slot++)
-        if (!gThingBusy[slot] && matches (gThings[slot]))
+        if (!gThingBusy[slot] && !(gSearchHeld[slot] && gThings[slot].state != STATE_FREE) && matches (gThings[slot]))
             return slot;
     return -1;
 }

@@ -1,7 +1,13 @@
 // Finding slots for new things, and the depth-sorted draw list.
 #pragma once
 
+#include <cstdint>
+
 #include "common/things.h"
+
+// Slots no search hands out while their thing stands: the template and the
+// copies of a formation being made. A count, as formations nest.
+extern uint16_t gSearchHeld[MAX_THINGS];
 
 // A slot for a new thing. When slots 1 to 4,079 hold nothing free, a
 // lower-priority thing is evicted (its circles released, nothing else of it

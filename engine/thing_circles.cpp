@@ -1,5 +1,7 @@
 #include "engine/thing_circles.h"
 
+#include "common/things.h"
+
 void (*gAttachCirclesObserver) (int, int);
 
 void attachCircles (int slot, int circleRecord)
@@ -11,7 +13,9 @@ void attachCircles (int slot, int circleRecord)
 
 int findFreeCircle ()
 {
-    // To come: the first record of 8 to 511 whose timer is free.
+    for (int circle = FIRST_FREE_CIRCLE; circle < MAX_CIRCLES; circle++)
+        if (gCircles[circle].timer == CIRCLE_TIMER_FREE)
+            return circle;
     return 0;
 }
 

@@ -868,8 +868,6 @@ TEST_F (Bullets, codesWithoutAFormationLeaveCopy1AnExactDuplicate)
     };
     const Case cases[] = {
         { 900, 2 }, { 901, 2 }, { 903, 2 }, { 905, 2 }, { 907, 2 }, { 1000, 2 }, { 1500, 2 },
-        // the formations to come: the template goes alone
-        { 904, 1 }, { 908, 1 }, { 950, 1 }, { 951, 1 }, { 999, 1 },
         { 899, 1 }, { 0, 1 },
     };
     for (const Case &c : cases)
@@ -903,12 +901,7 @@ TEST_F (Bullets, theExtraBulletIsATemplateCopyATenthFaster)
         { "class 1", 1, 0, 0, 0, 1 },
         { "class 2 on an early level", 2, 1, 0, 0, 1 },
         { "a bullet shooter", 3, 0, 1, 0, 1 },
-        { "formation 951", 3, 0, 0, 951, 1 },
-        { "formation 956", 3, 0, 0, 956, 1 },
-        { "formation 966", 3, 0, 0, 966, 1 },
-        { "formation 974", 3, 0, 0, 974, 1 },
-        { "formation 978", 3, 0, 0, 978, 1 },
-        { "formation 904, alone until formations", 3, 0, 0, 904, 2 },
+        { "formation 904", 3, 0, 0, 904, 6 },
         { "copy 1 and the extra", 3, 0, 0, 905, 3 },
     };
     for (const Case &c : cases)
@@ -952,10 +945,13 @@ TEST_F (Bullets, withNoSlotLeftTheCopiesAreSkipped)
     EXPECT_EQ (from.state, 0);
 }
 
-// Copies never name the template's circle records. (The template gets
-// circles from its move, which the move scripts attach.)
-TEST_F (Bullets, copiesStartWithEmptyCircleSlots)
+// Copies never name the template's circle records: each owns copies of
+// them. (The template gets circles from its move, which the move scripts
+// attach.)
+TEST_F (Bullets, copiesOwnCopiesOfTheTemplatesCircles)
 {
+    for (int circle = FIRST_FREE_CIRCLE; circle < MAX_CIRCLES; circle++)
+        gCircles[circle].timer = CIRCLE_TIMER_FREE;
     gOnAttachCircles = [] (int slot, int) { fastenCircle (slot, 30, 50); };
     gMoveDefs[4] = MoveDef {};
     gMoveDefs[4].circle = 2;
@@ -970,8 +966,13 @@ TEST_F (Bullets, copiesStartWithEmptyCircleSlots)
         GTEST_SKIP () << "the move scripts attach the template's circles";
     EXPECT_EQ (gThings[made[0]].circles[0], 30);
     for (int copy : { made[1], made[2] })
-        for (int circle : gThings[copy].circles)
-            EXPECT_EQ (circle, -1) << copy;
+    {
+        int own = gThings[copy].circles[0];
+        ASSERT_TRUE (own >= FIRST_FREE_CIRCLE && own != 30) << copy;
+        EXPECT_EQ (gCircles[own].owner, copy);
+        EXPECT_EQ (gCircles[own].timer, 50);
+    }
+    EXPECT_NE (gThings[made[1]].circles[0], gThings[made[2]].circles[0]);
 }
 
 // ---- Bad values ----
