@@ -876,7 +876,7 @@ TEST_F (Bullets, withNoSlotLeftTheCopiesAreSkipped)
 // circles from its move, which the move scripts attach.)
 TEST_F (Bullets, copiesStartWithEmptyCircleSlots)
 {
-    gOnAttachCircles = [] (int slot, int) { fastenCircle (slot, 30, 50); };
+    markingCircle (2);
     gMoveDefs[4] = MoveDef {};
     gMoveDefs[4].circle = 2;
     gTacts[SHOOTER].fireClass = 3;
@@ -888,7 +888,7 @@ TEST_F (Bullets, copiesStartWithEmptyCircleSlots)
     ASSERT_EQ (made.size (), 3u);
     if (gThings[made[0]].circles[0] == -1)
         GTEST_SKIP () << "the move scripts attach the template's circles";
-    EXPECT_EQ (gThings[made[0]].circles[0], 30);
+    EXPECT_EQ (gThings[made[0]].circles[0], FIRST_FREE_CIRCLE);
     for (int copy : { made[1], made[2] })
         for (int circle : gThings[copy].circles)
             EXPECT_EQ (circle, -1) << copy;

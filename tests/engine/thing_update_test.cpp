@@ -1046,6 +1046,7 @@ protected:
         std::memcpy (gTdefs, sTdefs, sizeof gTdefs);
         std::memcpy (gTacts, sTacts, sizeof gTacts);
         resetRandomCursors ();
+        markingShrapnel (2);   // its death shrapnel, shown where it is thrown
         gScrollSpeed = 0.5f;
         createThing (1, 120.0f, 40.0f, 0.0f, 0.0f, 0.25f, 0.0f, 0, MINE, 0, gTdefs[MINE].defaultAct, 2);
         Run run = {};
@@ -1119,8 +1120,9 @@ TEST_F (SampleMine, theMineGoesOffWithItsExplosion)
 {
     runMine ();
     // Its death explosion and shrapnel at its centre.
-    const std::vector<std::string> expected = { "explosion 1 2", "shrapnel 120 111 0 2 1" };
+    const std::vector<std::string> expected = { "explosion 1 2" };
     EXPECT_EQ (engineEvents (), expected);
+    EXPECT_EQ (shrapnelThrown (), std::vector<std::string> { "shrapnel 120 111 0 2" });
 }
 
 TEST_F (SampleMine, twoRunsEndInTheSameWorld)
