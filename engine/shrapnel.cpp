@@ -44,7 +44,7 @@ int32_t toFixed (double value)
     return saturateToInt (value * FIXED_ONE);
 }
 
-// 16.16 motion wraps, as the whole numbers it was written for did.
+// 16.16 motion wraps around instead of overflowing.
 int32_t wrapped (int64_t value)
 {
     return (int32_t) (uint32_t) value;
@@ -149,17 +149,17 @@ void spawnShrapnel (int x, int y, int z, int shrapnelRecord, int source)
             y = clampToInt ((int64_t) y - from.halfHeight + def.posY);
         double total = def.count + (gExplosionExtra - 1) * 0.1 * def.count;
         int made = 0;
-        int free = 0;
+        int cursor = 0;   // each record searches from the first particle
         while (made < total)
         {
             int shape = def.shapeRange == 0 ? 0 : rand () % def.shapeRange;
             int64_t life = (int64_t) def.lifeBase + rand () % def.lifeRange + gExplosionExtra;
             Velocity v = particleVelocity (def, from);
-            while (free < MAX_SHRAPNEL && gShrapnel[free].shape != SHRAPNEL_FREE)
-                free++;
-            if (free == MAX_SHRAPNEL)
+            while (cursor < MAX_SHRAPNEL && gShrapnel[cursor].shape != SHRAPNEL_FREE)
+                cursor++;
+            if (cursor == MAX_SHRAPNEL)
                 return;
-            fillParticle (gShrapnel[free], def, x, y, z, v, shape, life < 1 ? 1 : clampToInt (life));
+            fillParticle (gShrapnel[cursor], def, x, y, z, v, shape, life < 1 ? 1 : clampToInt (life));
             made++;
         }
         emptyBursts = made == 0 ? emptyBursts + 1 : 0;

@@ -127,7 +127,10 @@ inline ShrapDef &markingShrapnel (int record)
 inline void freeShrapnel ()
 {
     for (ShrapnelParticle &particle : gShrapnel)
-        particle = ShrapnelParticle { .shape = SHRAPNEL_FREE };
+    {
+        particle = ShrapnelParticle {};
+        particle.shape = SHRAPNEL_FREE;
+    }
 }
 
 // The particles in use, in pool order: "shrapnel <x> <y> <z> <life>".
