@@ -11,7 +11,6 @@
 #include "common/screen.h"
 #include "common/script.h"
 #include "common/settings.h"
-#include "common/shrapnel.h"
 #include "common/stage.h"
 #include "common/things.h"
 #include "common/tiles.h"
@@ -27,7 +26,6 @@ static_assert (sizeof (WeaponSlot) == 6 * sizeof (int32_t));
 static_assert (sizeof (BlastRing) == 3 * sizeof (int32_t));
 static_assert (sizeof (ShotDef) == 32 * sizeof (int32_t));
 static_assert (sizeof (ExpDef) == 32 * sizeof (int32_t));
-static_assert (sizeof (ShrapnelParticle) == 22 * sizeof (int32_t));
 
 namespace {
 
@@ -267,29 +265,6 @@ uint64_t hashRewrittenTables (uint64_t hash)
     return hash;
 }
 
-// The particles in use, each with its slot; what a free one held is no state.
-uint64_t hashShrapnel (uint64_t hash)
-{
-    hash = hashInt (hash, gShrapnelHighWater);
-    for (int slot = 0; slot < MAX_SHRAPNEL; slot++)
-    {
-        const ShrapnelParticle &particle = gShrapnel[slot];
-        if (particle.shape == SHRAPNEL_FREE)
-            continue;
-        const int32_t words[] = { slot,
-                                  particle.x,           particle.y,           particle.z,
-                                  particle.dx,          particle.dy,          particle.dz,
-                                  particle.gravity,     particle.colours[0],  particle.colours[1],
-                                  particle.colours[2],  particle.colours[3],  particle.colourIndex,
-                                  particle.colourTicks, particle.colourPeriod, particle.shape,
-                                  particle.life,        particle.sparkle,     particle.layer,
-                                  particle.glow,        particle.glowColour,  particle.glowRadius,
-                                  particle.glowJitter };
-        hash = hashInts (hash, words);
-    }
-    return hash;
-}
-
 }
 
 uint64_t hashLogicState ()
@@ -298,6 +273,5 @@ uint64_t hashLogicState ()
     hash = hashTables (hash);
     hash = hashGlobals (hash);
     hash = hashPlayerRecords (hash);
-    hash = hashRewrittenTables (hash);
-    return hashShrapnel (hash);
+    return hashRewrittenTables (hash);
 }

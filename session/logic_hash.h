@@ -2,8 +2,9 @@
 // step by step: the things, the layers and their buffers, the events, the
 // script rows, the tile animation, the stage, run, ship, score and mode
 // values, the weapon slots and blast rings, the shot and explosion tables
-// (which codes rewrite in play), the shrapnel in use and random cursors A
-// and C. What drawing writes is left out: cursor B, the draw list,
+// (which codes rewrite in play) and random cursors A and C. Left out are the
+// shrapnel (the C library's generator throws it; no logic reads it) and what
+// drawing writes: cursor B, the draw list,
 // gThingsChanged, the ship's circles 0 to 3, the drawn-frame counters of noise
 // effects, gPlayerFlash and the frame-rate counts; and gPaused, since a paused
 // world is the world it was, and the recording state, which a pause may end;

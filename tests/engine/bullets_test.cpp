@@ -950,9 +950,7 @@ TEST_F (Bullets, withNoSlotLeftTheCopiesAreSkipped)
 // attach.)
 TEST_F (Bullets, copiesOwnCopiesOfTheTemplatesCircles)
 {
-    for (int circle = FIRST_FREE_CIRCLE; circle < MAX_CIRCLES; circle++)
-        gCircles[circle].timer = CIRCLE_TIMER_FREE;
-    gOnAttachCircles = [] (int slot, int) { fastenCircle (slot, 30, 50); };
+    markingCircle (2);
     gMoveDefs[4] = MoveDef {};
     gMoveDefs[4].circle = 2;
     gTacts[SHOOTER].fireClass = 3;
@@ -962,13 +960,11 @@ TEST_F (Bullets, copiesOwnCopiesOfTheTemplatesCircles)
     shot.formation = 905;
     std::vector<int> made = fire ();
     ASSERT_EQ (made.size (), 3u);
-    if (gThings[made[0]].circles[0] == -1)
-        GTEST_SKIP () << "the move scripts attach the template's circles";
-    EXPECT_EQ (gThings[made[0]].circles[0], 30);
+    EXPECT_EQ (gThings[made[0]].circles[0], FIRST_FREE_CIRCLE);   // the move's orb
     for (int copy : { made[1], made[2] })
     {
         int own = gThings[copy].circles[0];
-        ASSERT_TRUE (own >= FIRST_FREE_CIRCLE && own != 30) << copy;
+        ASSERT_TRUE (own >= FIRST_FREE_CIRCLE && own != gThings[made[0]].circles[0]) << copy;
         EXPECT_EQ (gCircles[own].owner, copy);
         EXPECT_EQ (gCircles[own].timer, 50);
     }

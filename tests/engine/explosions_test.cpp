@@ -439,8 +439,9 @@ TEST_F (Explosions, theFieldsAfterCreationSetUpEachThing)
     EXPECT_EQ (thing.hitPoints, 9.0f);
     EXPECT_EQ (thing.lifetime, 120);
     EXPECT_EQ (thing.creationParam, 0);
-    const std::vector<std::string> moveAndCircles = { "sound 12 82", "circles 1 3" };
-    EXPECT_EQ (engineEvents (), moveAndCircles);
+    const std::vector<std::string> move = { "sound 12 82" };
+    EXPECT_EQ (engineEvents (), move);
+    EXPECT_EQ (circlesAttached (), std::vector<std::string> { "circles 1 3" });
 
     // The negative halves: mirrored, a shake, a group; and the source's
     // velocity, turned by its angle.
@@ -463,7 +464,7 @@ TEST_F (Explosions, theFieldsAfterCreationSetUpEachThing)
     EXPECT_EQ (gThings[1].dx, 0.0f + gRotatedX);
     EXPECT_EQ (gThings[1].dy, 1.0f + gRotatedY);
     EXPECT_EQ (gThings[1].dz, -1.5f);
-    EXPECT_TRUE (eventsNamed ("circles").empty ());
+    EXPECT_EQ (gThings[1].circles[0], -1);
 
     // Source 0 is no source: nothing is added.
     clearThings ();
@@ -507,14 +508,16 @@ TEST_F (Explosions, aNegativeHitPointFieldPlaysItsSampleForEachThing)
 
 TEST_F (Explosions, shrapnelComesFromTheSpawnPointWithNoSourceThing)
 {
-    makeSource ();
+    makeSource ().dx = 3.0f;
     ExpDef &def = debris (1, -1);
     def.shrapnel = 6;
     def.offsetX = 3;
+    markingShrapnel (6).inheritVelocity = 1;   // a source's velocity would show
     triggerExplosion (SOURCE, 1);
     // At (100 + 3, 50, 5 + 0), record 6, no source.
-    const std::vector<std::string> expected = { "shrapnel 103 50 5 6 0" };
-    EXPECT_EQ (eventsNamed ("shrapnel"), expected);
+    const std::vector<std::string> expected = { "shrapnel 103 50 5 6" };
+    EXPECT_EQ (shrapnelThrown (), expected);
+    EXPECT_EQ (gShrapnel[0].dx, 0);
     EXPECT_TRUE (debrisSlots ().empty ());
 }
 
@@ -576,9 +579,17 @@ TEST_F (Explosions, thinningAtSkill3KeepsOneInFourCountedWithTheBullets)
     // Kept: counter 4 in slot 1 and 12 in slot 2; the others were freed in
     // slots 1 to 3 and gave their circles back.
     EXPECT_EQ (debrisSlots (), std::vector<int> ({ 1, 2 }));
-    EXPECT_EQ (gCircles[101].timer, 50);
-    EXPECT_EQ (gCircles[102].timer, 50);
-    EXPECT_EQ (gCircles[103].timer, -1);
+    int live = 0;
+    for (const Circle &circle : gCircles)
+        live += circle.timer != CIRCLE_TIMER_FREE;
+    EXPECT_EQ (live, 2);
+    for (int slot : { 1, 2 })
+    {
+        int circle = gThings[slot].circles[0];
+        ASSERT_TRUE (circle >= FIRST_FREE_CIRCLE && circle < MAX_CIRCLES) << slot;
+        EXPECT_EQ (gCircles[circle].owner, slot);
+        EXPECT_EQ (gCircles[circle].timer, 50);
+    }
     EXPECT_EQ (gThings[3].circles[0], -1);
 }
 
@@ -640,11 +651,10 @@ TEST_F (Explosions, massacreFreesTheItemsAndTheirCircles)
     def.circleOrShake = 5;
     spawnExplosionThings (0, 0, 0, 1, 0);
     EXPECT_TRUE (thingsInUse ().empty ());
-    EXPECT_EQ (gCircles[101].timer, -1);
+    EXPECT_EQ (gCircles[FIRST_FREE_CIRCLE].timer, -1);
     EXPECT_EQ (gThings[1].circles[0], -1);
-    // The same slot is taken again by each item.
-    const std::vector<std::string> expected (3, "circles 1 5");
-    EXPECT_EQ (eventsNamed ("circles"), expected);
+    // The same slot and circle record are taken again by each item.
+    EXPECT_EQ (circlesAttached (), std::vector<std::string> { "circles 1 5" });
 }
 
 TEST_F (Explosions, aHugeMassacreItemBurstEndsAfterOneTableOfAttempts)
@@ -654,9 +664,10 @@ TEST_F (Explosions, aHugeMassacreItemBurstEndsAfterOneTableOfAttempts)
     ExpDef &def = debris (1, INT_MAX);
     def.thingType = ITEM;
     def.circleOrShake = 5;
+    def.angle = 888;   // one value drawn per thing counts them
     spawnExplosionThings (0, 0, 0, 1, 0);
     EXPECT_TRUE (thingsInUse ().empty ());
-    EXPECT_EQ (eventsNamed ("circles").size (), (size_t) MAX_THINGS);
+    EXPECT_EQ (gRandCursorA, MAX_THINGS);
 }
 
 // ---- A full table ----
@@ -714,6 +725,8 @@ TEST_F (Explosions, recordsTypesAndActsOutOfRangeSpawnNothing)
             def.offsetX = 888;
             def.shrapnel = 2;
         }
+        markingShrapnel (2);
+        freeShrapnel ();
         engineEvents ().clear ();
         triggerExplosion (SOURCE, c.record);
         spawnExplosionThings (10, 10, 0, c.record, SOURCE);
@@ -721,7 +734,7 @@ TEST_F (Explosions, recordsTypesAndActsOutOfRangeSpawnNothing)
         EXPECT_EQ (gRandCursorA, 0) << c.name;
         // A good record of a bad type still throws its shrapnel.
         size_t shrapnel = c.record == 1 ? 2 : 0;
-        EXPECT_EQ (eventsNamed ("shrapnel").size (), shrapnel) << c.name;
+        EXPECT_EQ (shrapnelThrown ().size (), shrapnel) << c.name;
     }
     gTacts[DEBRIS].spawnAct = DEBRIS_ACT;
 }
@@ -773,13 +786,11 @@ TEST_F (Explosions, explosionsSpawnedByDeathsInsideExplosionsStopAtTheBound)
     gTacts[DEBRIS].spawnAct = 40;
     gTacts[DEBRIS].deathExplosion = 1;
     gTacts[DEBRIS].deathShrapnel = 1;   // each death shows by its shrapnel
+    markingShrapnel (1);
     debris (1);
     makeSource ();
     triggerExplosion (SOURCE, 1);
-    int kills = 0;
-    for (const std::string &event : engineEvents ())
-        kills += event.rfind ("shrapnel ", 0) == 0;
-    EXPECT_EQ (kills, MAX_ENGINE_NESTING);
+    EXPECT_EQ (shrapnelThrown ().size (), (size_t) MAX_ENGINE_NESTING);
     EXPECT_EQ (gEngineNesting, 0);
     EXPECT_EQ (thingsInUse (), std::vector<int> ({ SOURCE }));
     gTacts[DEBRIS].spawnAct = DEBRIS_ACT;

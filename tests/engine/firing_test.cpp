@@ -608,9 +608,13 @@ TEST_F (Firing, aShotWithThingType0StillSetsTheCycleAndRunsItsSideEffects)
     shot.shrapCode = 4;
     shot.circleCode = 6;
     shot.soundCode = -9;
+    markingShrapnel (4);
+    markingCircle (6);
     fireShot (3, 7);
-    const std::vector<std::string> expected = { "shrapnel 68 38 7 4 3", "circles 3 6", "sound 9 120" };
+    const std::vector<std::string> expected = { "sound 9 120" };
     EXPECT_EQ (engineEvents (), expected);
+    EXPECT_EQ (shrapnelThrown (), std::vector<std::string> { "shrapnel 68 38 7 4" });
+    EXPECT_EQ (circlesAttached (), std::vector<std::string> { "circles 3 6" });
     EXPECT_EQ (shooter.fireDelay, 10);
     EXPECT_EQ (shooter.shot, 7);
     EXPECT_EQ (shooter.repeatCount, 3);
@@ -670,11 +674,14 @@ TEST_F (Firing, circleCodeMinus785TurnsTheSpinOfGroup80)
     EXPECT_EQ (gThings[5].spin, 2.0f) << "only things in state 0";
     EXPECT_EQ (gThings[6].spin, 3.0f);
     EXPECT_EQ (shooter.spin, 0.0f);
-    // no free circle record yet: another negative code attaches nothing
+    // no free circle record: another negative code attaches nothing
+    for (Circle &circle : gCircles)
+        circle.timer = CIRCLE_TIMER_PERMANENT;
+    markingCircle (12);
     shot.circleCode = -12;
-    engineEvents ().clear ();
     fireShot (3, 7);
-    EXPECT_TRUE (eventsNamed ("circles").empty ());
+    for (int circle : shooter.circles)
+        EXPECT_EQ (circle, -1);
 }
 
 TEST_F (Firing, theFiringActStartsOnceWithTheFiringState)

@@ -784,12 +784,16 @@ TEST_F (Moves, theSideEffectsRunInTheirOrderAfterTheJump)
     move.shrapnel = 7;
     move.explosion = 8;
     move.mode = 9;
+    markingCircle (4);
+    markingShrapnel (7);
     startMove (SLOT, 5);
     // pan = trunc ((60 + 8 - 100) x 0.25 + 128) = 120
     const std::vector<std::string> expected = {
-        "sound 12 120", "circles 2 4", "shrapnel 68 46 -2 7 2", "explosion 2 8", "sound 9 120",
+        "sound 12 120", "explosion 2 8", "sound 9 120",
     };
     EXPECT_EQ (engineEvents (), expected);
+    EXPECT_EQ (circlesAttached (), std::vector<std::string> { "circles 2 4" });
+    EXPECT_EQ (shrapnelThrown (), std::vector<std::string> { "shrapnel 68 46 -2 7" });
     EXPECT_EQ (thing.act, 3);
     EXPECT_EQ (gDelayedEvents[0].x, 60);
     EXPECT_EQ (gDelayedEvents[0].y, 40);
@@ -1102,13 +1106,13 @@ TEST_F (Moves, aMoveThatEndsItsOwnThingHasItKilledOnceTheMoveReturns)
         outer.act = 4;
         outer.mode = 9;
         keepingMove (6).groupCommand = command;
-        int stateSeen = -2;
-        gOnAttachCircles = [&] (int slot, int) { stateSeen = gThings[slot].state; };
+        markingCircle (2);
         outer.circle = 2;   // runs after the act: the kill is still held
         startMove (SLOT, 5);
-        const std::vector<std::string> expected = { "circles 2 2", "sound 9 81", "explosion 2 3" };
+        const std::vector<std::string> expected = { "sound 9 81", "explosion 2 3" };
         EXPECT_EQ (engineEvents (), expected);
-        EXPECT_EQ (stateSeen, 0);
+        EXPECT_EQ (circlesAttached (), std::vector<std::string> { "circles 2 2" });
+        EXPECT_EQ (gCircles[FIRST_FREE_CIRCLE].timer, CIRCLE_TIMER_FREE) << "attached while alive, let go by the kill";
         EXPECT_EQ (thing.hitPoints, -999.0f);
         EXPECT_EQ (thing.state, 1);
         EXPECT_EQ (thing.act, 30);
@@ -1121,8 +1125,9 @@ TEST_F (Moves, theMovingThingsSlotIsNotHandedOutDuringItsMove)
 {
     Thing &thing = mover ();
     int busySeen = -1;
-    gOnAttachCircles = [&] (int slot, int) { busySeen = gThingBusy[slot]; };
-    keepingMove (5).circle = 1;
+    giveSample (9);
+    gOnSamplePlayed = [&] (int) { busySeen = gThingBusy[SLOT]; };
+    keepingMove (5).mode = 9;
     startMove (SLOT, 5);
     EXPECT_EQ (busySeen, THING_OWN_CALL);
     EXPECT_EQ (gThingBusy[SLOT], 0);

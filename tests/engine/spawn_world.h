@@ -18,19 +18,6 @@
 #include "services/random_table.h"
 #include "tests/engine/thing_world.h"
 
-// Circles fastened by attachCircles: circle record r goes into circle slot
-// 100 + thing slot, so a test can see it released.
-inline void fastenSpawnCircle (int slot, int)
-{
-    int circle = 100 + slot;
-    if (circle < MAX_CIRCLES)
-    {
-        gThings[slot].circles[0] = circle;
-        gCircles[circle].owner = slot;
-        gCircles[circle].timer = 50;
-    }
-}
-
 class SpawnWorld : public ThingWorld
 {
 protected:
@@ -67,7 +54,8 @@ protected:
         gSpawnCounter = 1;
         gFrameCounter = 0;
         gEngineNesting = 0;
-        gOnAttachCircles = fastenSpawnCircle;
+        for (int record = 1; record < MAX_CIRCLE_DEFS; record++)
+            markingCircle (record);   // an orb of size r that lives 50 ticks
         gThingHighWater = MAX_THINGS;
     }
 

@@ -56,15 +56,18 @@ TEST_F (ThingDeath, killRunsEveryDeathEffectInItsOrderAndFreesASlotWithoutDeathA
     thing.halfHeight = 12;
     thing.deathEvent = 9;
     gPlayerX = 60.0f;
+    markingCircle (3);
+    markingShrapnel (6);
 
     killThing (5);
 
     // pan = int ((100.75 + 8 - 60) x 0.25 + 128) = 140; the centre truncates toward zero
     std::vector<std::string> expected = {
-        "sound 3 128", "sound 17 140", "circles 5 3", "explosion 5 2", "explosion 5 4",
-        "shrapnel 108 62 -3 6 5",
+        "sound 3 128", "sound 17 140", "explosion 5 2", "explosion 5 4",
     };
     EXPECT_EQ (engineEvents (), expected);
+    EXPECT_EQ (circlesAttached (), std::vector<std::string> { "circles 5 3" });
+    EXPECT_EQ (shrapnelThrown (), std::vector<std::string> { "shrapnel 108 62 -3 6" });
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (thing.hitPoints, -999.0f);
     EXPECT_EQ (gThingsChanged, 1);
@@ -178,7 +181,7 @@ TEST_F (ThingDeath, deathSoundsOutsideTheSampleSlotsAreNotPlayedAndNothingIsWrit
 TEST_F (ThingDeath, aDeathCircleIsReleasedBeforeItsSlotIsFreed)
 {
     gTacts[ENEMY].deathCircle = 3;
-    gOnAttachCircles = [] (int slot, int) { fastenCircle (slot, 20, 10); };
+    markingCircle (3);   // taken into record 8, the first free
     Thing &thing = placeThing (5, ENEMY);
     fastenCircle (5, 9, -2);   // a permanent circle the thing carried in life
 
@@ -186,7 +189,7 @@ TEST_F (ThingDeath, aDeathCircleIsReleasedBeforeItsSlotIsFreed)
 
     EXPECT_EQ (thing.state, -1);
     EXPECT_EQ (gCircles[9].timer, -1);
-    EXPECT_EQ (gCircles[20].timer, -1);
+    EXPECT_EQ (gCircles[8].timer, -1);
     for (int circle : thing.circles)
         EXPECT_EQ (circle, -1);
 }
@@ -196,7 +199,7 @@ TEST_F (ThingDeath, aDyingThingKeepsItsDeathCircleUntilItIsDestroyed)
     gTacts[ENEMY].deathCircle = 3;
     gTacts[ENEMY].deathAct = 30;
     gActs[30].length = 4;
-    gOnAttachCircles = [] (int slot, int) { fastenCircle (slot, 20, 10); };
+    markingCircle (3);   // taken into record 8, the first free
     Thing &thing = placeThing (5, ENEMY);
     fastenCircle (5, 9, -2);
 
@@ -204,12 +207,12 @@ TEST_F (ThingDeath, aDyingThingKeepsItsDeathCircleUntilItIsDestroyed)
 
     EXPECT_EQ (thing.state, 1);
     EXPECT_EQ (gCircles[9].timer, -1);   // the circles of its life go at once
-    EXPECT_EQ (gCircles[20].timer, 10);
-    EXPECT_EQ (thing.circles[0], 20);
+    EXPECT_EQ (gCircles[8].timer, 50);
+    EXPECT_EQ (thing.circles[0], 8);
 
     destroyThing (5);
     EXPECT_EQ (thing.state, -1);
-    EXPECT_EQ (gCircles[20].timer, -1);
+    EXPECT_EQ (gCircles[8].timer, -1);
     EXPECT_EQ (thing.circles[0], -1);
 }
 
@@ -1046,6 +1049,7 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     EXPECT_EQ (craft.act, 41);
     EXPECT_EQ (craft.y, 73.0f);
     engineEvents ().clear ();
+    markingShrapnel (2);   // in place of the sample's record 2, to show where it is thrown
 
     killThing (slot);
 
@@ -1054,9 +1058,9 @@ TEST_F (ThingDeath, aSampleCraftKilledInFlightExplodesAndFreesItsSlot)
     int hh = craft.halfHeight;
     std::vector<std::string> expected = {
         "sound 17 " + std::to_string ((int) (hw * 0.25 + 128)),
-        "shrapnel " + join ({120 + hw, 73 + hh, 0, 2, 1}),
     };
     EXPECT_EQ (engineEvents (), expected);
+    EXPECT_EQ (shrapnelThrown (), std::vector<std::string> { "shrapnel " + join ({ 120 + hw, 73 + hh, 0, 2 }) });
     EXPECT_EQ (craft.state, 1);
     EXPECT_EQ (craft.act, 30);
     // Explosion record 2: three explosion things in act 30 within its 12 x 12

@@ -1052,6 +1052,7 @@ protected:
         std::memcpy (gTdefs, sTdefs, sizeof gTdefs);
         std::memcpy (gTacts, sTacts, sizeof gTacts);
         resetRandomCursors ();
+        markingShrapnel (2);   // its death shrapnel, shown where it is thrown
         gScrollSpeed = 0.5f;
         createThing (1, 120.0f, 40.0f, 0.0f, 0.0f, 0.25f, 0.0f, 0, MINE, 0, gTdefs[MINE].defaultAct, 2);
         Run run = {};
@@ -1125,8 +1126,9 @@ TEST_F (SampleMine, theMineGoesOffWithItsExplosion)
 {
     runMine ();
     // Its death explosion and shrapnel at its centre.
-    const std::vector<std::string> expected = { "explosion 1 2", "shrapnel 120 111 0 2 1" };
+    const std::vector<std::string> expected = { "explosion 1 2" };
     EXPECT_EQ (engineEvents (), expected);
+    EXPECT_EQ (shrapnelThrown (), std::vector<std::string> { "shrapnel 120 111 0 2" });
 }
 
 TEST_F (SampleMine, twoRunsEndInTheSameWorld)
@@ -1137,7 +1139,7 @@ TEST_F (SampleMine, twoRunsEndInTheSameWorld)
     EXPECT_EQ (first.acts, second.acts);
     // After a deliberate change of the sample tables, run this test with
     // QIV_PRINT_LOGIC_HASH=1 set and copy the printed value here.
-    constexpr uint64_t SAMPLE_MINE_HASH = 0x994be48d007a3266ull;
+    constexpr uint64_t SAMPLE_MINE_HASH = 0x33168980799b070bull;
     if (std::getenv ("QIV_PRINT_LOGIC_HASH"))
         std::printf ("sample mine logic hash: 0x%016llxull\n", (unsigned long long) first.hash);
     EXPECT_EQ (first.hash, SAMPLE_MINE_HASH);

@@ -1,6 +1,7 @@
 // The engine tests' one world: a clean thing table and definition tables,
 // one way to place a thing, and one event log of the placeholder calls and
-// the sounds played (a script row shows in it by the sound it plays).
+// the sounds played (a script row shows in it by the sound it plays); circle
+// and shrapnel records that show where they were attached or thrown.
 #pragma once
 
 #include <allegro.h>
@@ -18,6 +19,7 @@
 #include "common/player.h"
 #include "common/script.h"
 #include "common/settings.h"
+#include "common/shrapnel.h"
 #include "common/stage.h"
 #include "common/thing_codes.h"
 #include "common/things.h"
@@ -74,9 +76,6 @@ inline void delayEveryExplosion ()
     clearDelayedEvents ();
     gExplosionsLogged = 0;
 }
-// Run after the circle attachment is logged, so a test can give the
-// placeholder an effect.
-inline std::function<void (int, int)> gOnAttachCircles;
 // Run with the sample slot after a played sample is logged, so a test can
 // act inside the code that played it (a shot, a death).
 inline std::function<void (int)> gOnSamplePlayed;
@@ -89,16 +88,59 @@ inline void noteEvent (const char *what, std::initializer_list<int> values)
     engineEvents ().push_back (text);
 }
 
-inline void logShrapnel (int x, int y, int z, int record, int slot)
+// Circle record `record` made an orb of size `record` that lives 50 ticks,
+// so circlesAttached shows where it went.
+inline CircleDef &markingCircle (int record)
 {
-    noteEvent ("shrapnel", { x, y, z, record, slot });
+    CircleDef &def = gCircleDefs[record];
+    def = CircleDef {};
+    def.size = record;
+    def.timer = 50;
+    return def;
 }
 
-inline void logCircles (int slot, int record)
+// Every circle record ever taken since the world was reset, in record order:
+// "circles <owner> <size>" (a record let go again still shows).
+inline std::vector<std::string> circlesAttached ()
 {
-    noteEvent ("circles", { slot, record });
-    if (gOnAttachCircles)
-        gOnAttachCircles (slot, record);
+    std::vector<std::string> attached;
+    for (int circle = FIRST_FREE_CIRCLE; circle < MAX_CIRCLES; circle++)
+        if (gCircles[circle].size != 0)
+            attached.push_back ("circles " + std::to_string (gCircles[circle].owner) + " " +
+                                std::to_string (gCircles[circle].size));
+    return attached;
+}
+
+// Shrapnel record `record` made to throw one still particle whose life is
+// the record number (at the world's Explosions setting 2).
+inline ShrapDef &markingShrapnel (int record)
+{
+    ShrapDef &def = gShrapDefs[record];
+    def = ShrapDef {};
+    def.count = 1;
+    def.lifeBase = record;
+    return def;
+}
+
+inline void freeShrapnel ()
+{
+    for (ShrapnelParticle &particle : gShrapnel)
+    {
+        particle = ShrapnelParticle {};
+        particle.shape = SHRAPNEL_FREE;
+    }
+}
+
+// The particles in use, in pool order: "shrapnel <x> <y> <z> <life>".
+inline std::vector<std::string> shrapnelThrown ()
+{
+    std::vector<std::string> thrown;
+    for (const ShrapnelParticle &particle : gShrapnel)
+        if (particle.shape != SHRAPNEL_FREE)
+            thrown.push_back ("shrapnel " + std::to_string (particle.x / 65536) + " " +
+                              std::to_string (particle.y / 65536) + " " + std::to_string (particle.z / 65536) +
+                              " " + std::to_string (particle.life));
+    return thrown;
 }
 
 inline int sampleSlotOf (const SAMPLE *sample)
@@ -115,20 +157,6 @@ inline int logSample (const SAMPLE *sample, int, int pan, int, int)
     if (gOnSamplePlayed)
         gOnSamplePlayed (sampleSlotOf (sample));
     return 0;
-}
-
-// The engine's placeholders as each test starts: the calls made per thing
-// and tick (terrain, collisions) are logged only where a test asks.
-inline void installObservers ()
-{
-    gSpawnShrapnelObserver = logShrapnel;
-    gAttachCirclesObserver = logCircles;
-}
-
-inline void removeObservers ()
-{
-    gSpawnShrapnelObserver = nullptr;
-    gAttachCirclesObserver = nullptr;
 }
 
 // An act that holds (length 666) and shows its own number as the frame.
@@ -250,6 +278,9 @@ protected:
         std::memcpy (sSavedMoveDefs, gMoveDefs, sizeof gMoveDefs);
         std::memcpy (sSavedShotDefs, gShotDefs, sizeof gShotDefs);
         std::memcpy (sSavedExpDefs, gExpDefs, sizeof gExpDefs);
+        std::memcpy (sSavedCircleDefs, gCircleDefs, sizeof gCircleDefs);
+        std::memcpy (sSavedShrapDefs, gShrapDefs, sizeof gShrapDefs);
+        mExplosions = gExplosions;
         mGameMode = gGameMode;
         mFrameParity = gFrameParity;
         mPlaySample = gPlaySampleHook;
@@ -262,7 +293,6 @@ protected:
     void TearDown () override
     {
         resetWorld ();
-        removeObservers ();
         gPlaySampleHook = mPlaySample;
         gSoundVolume = mSoundVolume;
         gGameMode = mGameMode;
@@ -274,6 +304,10 @@ protected:
         std::memcpy (gMoveDefs, sSavedMoveDefs, sizeof gMoveDefs);
         std::memcpy (gShotDefs, sSavedShotDefs, sizeof gShotDefs);
         std::memcpy (gExpDefs, sSavedExpDefs, sizeof gExpDefs);
+        std::memcpy (gCircleDefs, sSavedCircleDefs, sizeof gCircleDefs);
+        std::memcpy (gShrapDefs, sSavedShrapDefs, sizeof gShrapDefs);
+        gExplosions = mExplosions;
+        gExplosionExtra = 0;
     }
 
 public:
@@ -300,6 +334,14 @@ public:
         std::memset (gShotDefs, 0, sizeof gShotDefs);
         std::memset (gScriptEntries, 0, sizeof gScriptEntries);
         std::memset (gCircles, 0, sizeof gCircles);
+        for (Circle &circle : gCircles)
+            circle.timer = CIRCLE_TIMER_FREE;
+        std::memset (gCircleDefs, 0, sizeof gCircleDefs);
+        std::memset (gShrapDefs, 0, sizeof gShrapDefs);
+        freeShrapnel ();
+        gShrapnelHighWater = MAX_SHRAPNEL;
+        gExplosions = 2;
+        gExplosionExtra = 0;
         std::memset (gCycleVars, 0, sizeof gCycleVars);
         for (TileLayer &layer : gTileLayers)
         {
@@ -324,9 +366,7 @@ public:
         clearSoundCooldowns ();
         delayEveryExplosion ();
         engineEvents ().clear ();
-        gOnAttachCircles = nullptr;
         gOnSamplePlayed = nullptr;
-        installObservers ();
     }
 
 private:
@@ -337,8 +377,11 @@ private:
     static inline MoveDef sSavedMoveDefs[MAX_MOVE_DEFS];
     static inline ShotDef sSavedShotDefs[MAX_SHOT_DEFS];
     static inline ExpDef sSavedExpDefs[MAX_EXP_DEFS];
+    static inline CircleDef sSavedCircleDefs[MAX_CIRCLE_DEFS];
+    static inline ShrapDef sSavedShrapDefs[MAX_SHRAP_DEFS];
     static inline const StageCalls sStageCalls = gStageCalls;
     int mGameMode = 0;
+    int mExplosions = 0;
     int mFrameParity = 0;
     int (*mPlaySample) (const SAMPLE *, int, int, int, int) = nullptr;
     int mSoundVolume = 0;

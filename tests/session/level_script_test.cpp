@@ -124,6 +124,10 @@ std::map<std::string, std::string> observe ()
     for (const std::string &call : engineEvents ())
         calls += call + ", ";
     seen["calls"] = calls;
+    std::string thrown;
+    for (const std::string &particle : shrapnelThrown ())
+        thrown += particle + ", ";
+    seen["shrapnel"] = thrown;
     for (int slot = 0; slot < 64; slot++)
     {
         const Thing &thing = gThings[slot];
@@ -314,7 +318,7 @@ TEST_F (LevelScript, eachCommandHasItsEffect)
         {"layer depth", SCRIPT_LAYER_DEPTH, {{1, 40}}, "changed=1; " + layer0 ("0 0 3 0 40 0 15 10")},
         {"layer far depth", SCRIPT_LAYER_DEPTH_FAR, {{1, 60}}, "changed=1; " + layer0 ("0 0 3 0 0 60 15 10")},
         {"shrapnel, x 888 centred", SCRIPT_SHRAPNEL, {{1, 888}, {2, 5}, {3, 6}, {4, 7}},
-         "calls=shrapnel 200 5 6 7 0, "},
+         "shrapnel=shrapnel 200 5 6 7, "},
         {"type cycle shot", SCRIPT_TYPE_CYCLE_SHOT, {{1, 77}, {2, 20}}, "thing3=0 20 77 5 666 0 10"},
         {"group cycle shot", SCRIPT_GROUP_CYCLE_SHOT, {{1, 55}, {2, 4}},
          "thing3=0 20 55 5 666 0 10; thing7=3 21 55 5 666 0 10"},
@@ -387,6 +391,7 @@ TEST_F (LevelScript, eachCommandHasItsEffect)
         gExpDefs[3].next = 4;
         gExpDefs[4].next = 3;
         gMoveDefs[9].newCycleShot = 9;   // move 9 shows as a new firing cycle
+        markingShrapnel (7);
         EXPECT_EQ (effectOf (c.command, c.words), c.effect);
     }
 }

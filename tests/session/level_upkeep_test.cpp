@@ -78,7 +78,6 @@ protected:
         gShake = 0;
         gHoldFire = 0;
         gScreenRequest = SCREEN_NONE;
-        removeObservers ();
     }
 
     void TearDown () override

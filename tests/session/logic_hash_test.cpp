@@ -159,7 +159,6 @@ TEST_F (LogicHashTest, everyHashedPartChangesTheHash)
         bump ("a shot record's first word", gShotDefs[0].thingType),
         bump ("an explosion record's depth", gExpDefs[255].offsetZ),
         bump ("an explosion record's last word", gExpDefs[1].lifetimeOrGroup),
-        bump ("the shrapnel bound", gShrapnelHighWater),
         bump ("the logic rate", gFps),
     };
     for (const Touch &t : touches)
@@ -208,29 +207,22 @@ TEST_F (LogicHashTest, whatDrawingWritesLeavesTheHash)
     gTileLayers[4].effect[2] = TileLayerEffect {};
 }
 
-TEST_F (LogicHashTest, onlyTheParticlesInUseCount)
+// Shrapnel comes from the C library's generator and no logic reads it, so
+// neither a particle nor the pool's bound is part of a step's result.
+TEST_F (LogicHashTest, theShrapnelLeavesTheHash)
 {
     ShrapnelParticle &particle = gShrapnel[9];
     const ShrapnelParticle saved = particle;
-    particle = ShrapnelParticle {};
-    particle.shape = SHRAPNEL_FREE;
-    const uint64_t free = hashLogicState ();
-    particle.x = 99;
-    particle.life = 3;
-    EXPECT_EQ (hashLogicState (), free) << "what a free particle held";
+    const int savedBound = gShrapnelHighWater;
+    const uint64_t before = hashLogicState ();
     particle.shape = 1;
-    const uint64_t inUse = hashLogicState ();
-    EXPECT_NE (inUse, free);
-    for (int32_t ShrapnelParticle::*field : { &ShrapnelParticle::x, &ShrapnelParticle::glowJitter,
-                                              &ShrapnelParticle::colourTicks })
-    {
-        particle.*field += 1;
-        EXPECT_NE (hashLogicState (), inUse);
-        particle.*field -= 1;
-    }
+    particle.x += 99;
+    particle.life = 3;
     particle.colours[3]++;
-    EXPECT_NE (hashLogicState (), inUse);
+    gShrapnelHighWater = 77;
+    EXPECT_EQ (hashLogicState (), before);
     particle = saved;
+    gShrapnelHighWater = savedBound;
 }
 
 class HeadlessLevelTest : public ::testing::Test, protected LevelFixture

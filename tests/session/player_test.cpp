@@ -353,6 +353,7 @@ TEST_F (PlayerTest, theShipDestroyedSequence)
     gExpDefs[7].delay = 0;
     gPlayDefs[1].words[5] = 7;
     gPlayDefs[1].words[11] = 9;
+    markingShrapnel (9);
     gPlayerX = 100;
     gPlayerY = 200.5f;
     gCombo = 403;
@@ -371,7 +372,7 @@ TEST_F (PlayerTest, theShipDestroyedSequence)
     EXPECT_EQ (gFireCountdown + gFireHoldCount + gAutofireLatch + gShieldLatch, 0);
     EXPECT_EQ (gPlayerAct, 1) << "the death animation";
     EXPECT_EQ (countEvents (soundEvent (DESTROYED_SOUND)), 1);
-    EXPECT_EQ (eventsNamed ("shrapnel"), std::vector<std::string> { "shrapnel 112 216 0 9 0" });
+    EXPECT_EQ (shrapnelThrown (), std::vector<std::string> { "shrapnel 112 216 0 9" });
     EXPECT_EQ (countThingsOfType (ENEMY_TYPE), 2) << "the explosion record, twice";
     for (const BlastRing &ring : gBlastRings)
         EXPECT_EQ (ring.state, BLAST_RING_FREE);
