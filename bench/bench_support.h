@@ -1,6 +1,6 @@
 // What the benchmarks share: the library under its SYSTEM_NONE driver, the
-// paired timing of the game's code beside a reference, and the drawing
-// benchmarks' sprites, target and colour map.
+// paired timing of the game's code beside a reference, the drawing
+// benchmarks' sprites, target and colour map, and empty thing tables.
 #pragma once
 
 #include <allegro.h>
@@ -9,7 +9,11 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <random>
+
+#include "common/definitions.h"
+#include "common/things.h"
 
 inline void ensureAllegro ()
 {
@@ -75,4 +79,16 @@ inline COLOR_MAP *meanColourMap ()
         for (int t = 0; t < PAL_SIZE; t++)
             map.data[s][t] = (unsigned char) ((s + t) / 2);
     return &map;
+}
+
+// No thing, type or act: every slot free and every record zero.
+inline void emptyThingTables ()
+{
+    std::memset (gThings, 0, sizeof gThings);
+    std::memset (gThingBusy, 0, sizeof gThingBusy);
+    std::memset (gTdefs, 0, sizeof gTdefs);
+    std::memset (gTacts, 0, sizeof gTacts);
+    std::memset (gActs, 0, sizeof gActs);
+    for (Thing &thing : gThings)
+        thing.state = -1;
 }

@@ -66,13 +66,7 @@ int gSavedHighWater;
 
 void clearTables ()
 {
-    std::memset (gThings, 0, sizeof gThings);
-    std::memset (gThingBusy, 0, sizeof gThingBusy);
-    std::memset (gTdefs, 0, sizeof gTdefs);
-    std::memset (gTacts, 0, sizeof gTacts);
-    std::memset (gActs, 0, sizeof gActs);
-    for (Thing &thing : gThings)
-        thing.state = -1;
+    emptyThingTables ();
     gSoundDisabled = 1;
     gBossThing = -1;
     gTransitionType = 0;

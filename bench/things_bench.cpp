@@ -30,13 +30,7 @@ constexpr int DECORATION = 3;
 // with the scroll and spin.
 void fillTable (int turnedBullets)
 {
-    std::memset (gThings, 0, sizeof gThings);
-    std::memset (gThingBusy, 0, sizeof gThingBusy);
-    std::memset (gTdefs, 0, sizeof gTdefs);
-    std::memset (gTacts, 0, sizeof gTacts);
-    std::memset (gActs, 0, sizeof gActs);
-    for (Thing &thing : gThings)
-        thing.state = -1;
+    emptyThingTables ();
 
     gActs[1] = { 1, 6, 2, 2, 2, 14, 14, 2, 14, 12, 12, 0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 0 };
     gActs[2] = { 2, 6, 1, 2, 2, 14, 14, 2, 14, 12, 12, 0, 0, 0, 0, 0, 0, 0, 0, 8, 8, 0 };

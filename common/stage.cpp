@@ -33,6 +33,25 @@ int layerCellTileRow (const TileLayer &layer, long long cell)
     return row < MAX_TILE_ROWS ? row : NO_MAP_TILE;
 }
 
+static bool tileImagePresent (int image)
+{
+    return image >= 0 && image < MAX_TILE_ROWS && gTileImages[image] != nullptr;
+}
+
+bool layerCellIsSolid (const TileLayer &layer, long long cell)
+{
+    const int row = layerCellTileRow (layer, cell);
+    if (row < 0 || gTileDefs[row].mode == TILE_NOT_SOLID)
+        return false;
+    return row == INVISIBLE_SOLID_ROW || tileImagePresent (gTileDefs[row].currentImage);
+}
+
+bool layerCellIsFilled (const TileLayer &layer, long long cell)
+{
+    const int row = layerCellTileRow (layer, cell);
+    return row == INVISIBLE_SOLID_ROW || tileImagePresent (row);
+}
+
 int layerRowTrigger (const TileLayer &layer, long long mapRow)
 {
     if (!layer.triggers || mapRow < 0 || mapRow >= layer.bufferRows)

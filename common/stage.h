@@ -56,6 +56,19 @@ struct TileLayer
 
 extern TileLayer gTileLayers[MAX_TILE_LAYERS];
 
+enum LayerShadowMode   // TileLayer.shadowMode
+{
+    SHADOWS_ON_TILES = 0,
+    SHADOWS_NONE = 1,
+    SHADOWS_WHOLE_LAYER = 2,
+};
+
+// A perspective divisor 256 - z (or 256 + z) that reaches 0 divides by 1, as the layers are drawn.
+inline float perspectiveDivisor (float divisor)
+{
+    return divisor == 0.0f ? 1.0f : divisor;
+}
+
 constexpr int CYCLE_VARS = 64;
 
 // Stage-wide alternation state, zeroed at every stage start.
@@ -83,6 +96,10 @@ extern float gScrollSpeed;
 
 // The TileDef row of a cell (map row x columns + column), or NO_MAP_TILE.
 int layerCellTileRow (const TileLayer &layer, long long cell);
+// Solid: the row's current image is loaded (or it is the invisible solid row), and its mode is not "not solid".
+bool layerCellIsSolid (const TileLayer &layer, long long cell);
+// For neighbours and shadows: the row's own image slot (or the invisible solid row), whatever its mode.
+bool layerCellIsFilled (const TileLayer &layer, long long cell);
 // The trigger byte of a map row, 0 outside the buffer.
 int layerRowTrigger (const TileLayer &layer, long long mapRow);
 

@@ -7,6 +7,14 @@ struct RLE_SPRITE;
 
 constexpr int MAX_TILE_ROWS = 128;
 constexpr int NO_TILE_IMAGE = 93;   // the image of a row that draws nothing
+constexpr int INVISIBLE_SOLID_ROW = 92;   // draws nothing, yet solid
+
+enum TileMode   // TileDef.mode
+{
+    TILE_PLAIN = 0,
+    TILE_TRANSLUCENT = 1,
+    TILE_NOT_SOLID = 2,
+};
 
 struct TileDef
 {

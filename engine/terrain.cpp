@@ -17,10 +17,6 @@
 #include "services/random_table.h"
 #include "services/saturate.h"
 
-constexpr int INVISIBLE_SOLID_ROW = 92;   // no image, yet solid
-constexpr int TILE_NOT_SOLID = 2;         // TileDef.mode
-constexpr int SHADOWS_NONE = 1;           // TileLayer.shadowMode
-constexpr int SHADOWS_WHOLE_LAYER = 2;
 constexpr int FIRST_EXPLODING = 3;        // terrainExplosion 1 and 2 only take damage
 constexpr float TERRAIN_DAMAGE = 16.0f;
 constexpr int BOUNDS_EVERY = 3;           // shadows and bounds skip every third tick
@@ -46,12 +42,6 @@ constexpr int SHALLOW_DEPTH_LIMIT = 416 / 3;
 constexpr float WRAP_X = 398.0f;
 
 namespace {
-
-// A divisor 256 - depth that reaches 0 divides by 1, as the layers are drawn.
-float perspectiveDivisor (float divisor)
-{
-    return divisor == 0.0f ? 1.0f : divisor;
-}
 
 // The map cell under the thing's centre projected at `depth`, or -1 when it
 // lies outside the map.
@@ -79,38 +69,12 @@ bool insideMap (const TileLayer &layer, long long cell)
     return cell >= 0 && cell < (long long) layer.columns * layer.rows;
 }
 
-// A row outside the TileDef table (NO_MAP_TILE) is empty.
-bool rowHasImage (int row)
-{
-    if (row < 0 || row >= MAX_TILE_ROWS)
-        return false;
-    int image = gTileDefs[row].currentImage;
-    return image >= 0 && image < MAX_TILE_ROWS && gTileImages[image];
-}
-
-bool cellIsSolid (const TileLayer &layer, long long cell)
-{
-    int row = layerCellTileRow (layer, cell);
-    if (row < 0 || gTileDefs[row].mode == TILE_NOT_SOLID)
-        return false;
-    return row == INVISIBLE_SOLID_ROW || rowHasImage (row);
-}
-
-// For neighbours and shadows: the row's own image slot, and no mode test.
-bool cellCounts (const TileLayer &layer, long long cell)
-{
-    int row = layerCellTileRow (layer, cell);
-    if (row < 0)
-        return false;
-    return row == INVISIBLE_SOLID_ROW || gTileImages[row];
-}
-
 // All four neighbours inside the map and solid.
 bool cellIsEmbedded (const TileLayer &layer, long long cell)
 {
     const long long neighbours[] = { cell + 1, cell - 1, cell + layer.columns, cell - layer.columns };
     for (long long neighbour : neighbours)
-        if (!insideMap (layer, neighbour) || !cellCounts (layer, neighbour))
+        if (!insideMap (layer, neighbour) || !layerCellIsFilled (layer, neighbour))
             return false;
     return true;
 }
@@ -189,7 +153,7 @@ bool hitTerrain (int slot)
         if (!layer || !(thing.z - halfDepth <= layer->depth && layer->depthFar <= thing.z + halfDepth))
             continue;
         long long cell = projectedCell (*layer, thing, thing.z);
-        if (cell < 0 || !cellIsSolid (*layer, cell))
+        if (cell < 0 || !layerCellIsSolid (*layer, cell))
             continue;
         takeTerrainDamage (slot, *layer, cell);
         return true;
@@ -212,7 +176,7 @@ void findShadowLayer (Thing &thing)
         long long cell = projectedCell (*layer, thing, (float) layer->depth);
         if (cell < 0)
             cell = 0;
-        if (cellCounts (*layer, cell) || layer->shadowMode == SHADOWS_WHOLE_LAYER)
+        if (layerCellIsFilled (*layer, cell) || layer->shadowMode == SHADOWS_WHOLE_LAYER)
             thing.shadowLayer = number;
     }
 }

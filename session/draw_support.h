@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include "common/stage.h"   // perspectiveDivisor
+
 // Translucent drawing through `map` (or the map already selected).
 inline void selectTranslucent (COLOR_MAP *map)
 {
@@ -19,11 +21,6 @@ inline void selectSolid ()
     drawing_mode (DRAW_MODE_SOLID, nullptr, 0, 0);
 }
 
-// A perspective divisor 256 - z (or 256 + z) that reaches 0 divides by 1.
-inline float perspectiveDivisor (float divisor)
-{
-    return divisor == 0.0f ? 1.0f : divisor;
-}
 
 // Screen point of a view point (screenX, y) at depth z, scaled about (140, 150).
 int projectX (float screenX, float z);

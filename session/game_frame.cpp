@@ -20,7 +20,6 @@
 namespace {
 
 constexpr uint32_t PALETTE_REFRESH_STEPS = 240;
-constexpr int NO_SHADOWS = 1;
 
 void drawLayerEntry (int layer)
 {
@@ -31,7 +30,7 @@ void drawLayerEntry (int layer)
         drawTileLayer (layer, gBackBuffer);
     else
         drawTileLayerFx (layer, gLayerTemp, gBackBuffer);
-    if (tiles.shadowMode != NO_SHADOWS)
+    if (tiles.shadowMode != SHADOWS_NONE)
         drawLayerShadows (layer);
 }
 

@@ -23,7 +23,6 @@ constexpr int MAX_CAMERA_X = 120;
 constexpr int PARALLAX_CENTRE_X = 60;
 constexpr int SMALLEST_DRAWN_TILE = 4;   // images this small both ways are markers
 constexpr int HIDDEN_TILE_IMAGE = 92;
-constexpr int TILE_TRANSLUCENT = 1;
 
 enum ShadowMode
 {

@@ -75,11 +75,6 @@ constexpr int RANK_BURST_LAST_ANGLE = 256;
 constexpr float RANK_BURST_SPEEDS[] = { -3.0f, -2.5f, -2.0f, -1.5f, -1.0f };
 constexpr int RANK_BURST_LIFETIME_SECONDS = 4;
 
-constexpr int INVISIBLE_SOLID_TILE_ROW = 92;
-constexpr int TILE_MODE_NOT_SOLID = 2;
-constexpr int SHADOW_MODE_NONE = 1;
-constexpr int SHADOW_MODE_WHOLE_LAYER = 2;
-
 constexpr int NEUTRALIZED_BOSS_CLASS = 3;   // bullets of this class are stopped, whatever the mode
 constexpr int UNHARMED_BOSS_CLASS = 2;
 constexpr int DOOM_HARMED_BOSS_CLASS = 1;
@@ -112,11 +107,6 @@ bool anyBlastRingRunning ()
     return false;
 }
 
-bool tileImagePresent (int image)
-{
-    return image >= 0 && image < MAX_TILE_ROWS && gTileImages[image] != nullptr;
-}
-
 // The map cell under (x, y) seen at depth z on the layer, or -1 outside the map.
 long long layerCellAt (const TileLayer &layer, float x, float y, float z)
 {
@@ -136,22 +126,6 @@ long long layerCellAt (const TileLayer &layer, float x, float y, float z)
     if (cell < 0 || cell >= (long long) layer.columns * layer.rows)
         return -1;
     return cell;
-}
-
-bool cellIsSolid (const TileLayer &layer, long long cell)
-{
-    const int row = layerCellTileRow (layer, cell);
-    if (row < 0)
-        return false;
-    const TileDef &def = gTileDefs[row];
-    return (tileImagePresent (def.currentImage) || row == INVISIBLE_SOLID_TILE_ROW) && def.mode != TILE_MODE_NOT_SOLID;
-}
-
-// Shadows fall on a cell with an image of its own row, whatever its mode.
-bool cellTakesShadow (const TileLayer &layer, long long cell)
-{
-    const int row = layerCellTileRow (layer, cell);
-    return row == INVISIBLE_SOLID_TILE_ROW || tileImagePresent (row);
 }
 
 void hitArmour (int cost)
@@ -176,15 +150,15 @@ void checkPlayerTerrain ()
             && gBossRushStart == 0)
         {
             const long long cell = layerCellAt (layer, gPlayerX - 128, gPlayerY - 134, gPlayerZ);
-            if (cell >= 0 && cellIsSolid (layer, cell))
+            if (cell >= 0 && layerCellIsSolid (layer, cell))
                 hitArmour (TERRAIN_ARMOUR_COST);
         }
-        if (gPlayerZ >= layer.depth && layer.shadowMode != SHADOW_MODE_NONE)
+        if (gPlayerZ >= layer.depth && layer.shadowMode != SHADOWS_NONE)
         {
             long long cell = layerCellAt (layer, gPlayerX - 140, gPlayerY - 150, (float) layer.depth);
             if (cell < 0)
                 cell = 0;
-            if (layer.shadowMode == SHADOW_MODE_WHOLE_LAYER || cellTakesShadow (layer, cell))
+            if (layer.shadowMode == SHADOWS_WHOLE_LAYER || layerCellIsFilled (layer, cell))
                 gPlayerShadowLayer = index;
         }
     }

@@ -124,12 +124,7 @@ TEST (MainMenuOnScreen, theMenuShowsItsPictureTheStartItemPassesTheChoosersAndEs
     EXPECT_EQ (differencesFrom (shot, menu, MENU_DRAWN, true), 0);
     destroy_bitmap (shot);
 
-    holdKey ("Escape", KEY_HOLD_MILLISECONDS);
-    const ChildResult result = game.wait ();
-    EXPECT_EQ (result.signal, 0);
-    EXPECT_EQ (result.exitStatus, 0) << result.errors;
-    EXPECT_EQ (result.errors, "");
-    EXPECT_FALSE (folder.exists ("qiv.tmp"));
+    game.expectEscLeavesWithStatusZero (folder);
     destroy_bitmap (menu);
     destroy_bitmap (choosers);
 }
@@ -287,12 +282,7 @@ TEST (PlayOnScreen, arcadeScrollsAndPausesEscReturnsToTheMenuAndExStartsLevelE)
     ASSERT_NE (menuAgain, nullptr);
     EXPECT_EQ (differencesFrom (menuAgain, menu, MENU_DRAWN, true), 0);
 
-    holdKey ("Escape", KEY_HOLD_MILLISECONDS);
-    const ChildResult result = game.wait ();
-    EXPECT_EQ (result.signal, 0);
-    EXPECT_EQ (result.exitStatus, 0) << result.errors;
-    EXPECT_EQ (result.errors, "");
-    EXPECT_FALSE (folder.exists ("qiv.tmp"));
+    game.expectEscLeavesWithStatusZero (folder);
     for (BITMAP *bitmap : { first, second, paused, pausedLater, back, ex, menuAgain, menu, pause, panelA, panelE })
         destroy_bitmap (bitmap);
 }

@@ -171,17 +171,6 @@ protected:
         return screenshot (game);
     }
 
-    // ESC in the main menu ends the run cleanly.
-    void expectEscLeavesWithStatusZero (RunningGame &game)
-    {
-        holdKey ("Escape", KEY_HOLD_MILLISECONDS);
-        const ChildResult result = game.wait ();
-        EXPECT_EQ (result.signal, 0);
-        EXPECT_EQ (result.exitStatus, 0) << result.errors;
-        EXPECT_EQ (result.errors, "");
-        EXPECT_FALSE (folder.exists ("qiv.tmp"));
-    }
-
     ScratchDir folder;
     int number = 0;
     BITMAP *font = nullptr;
@@ -238,7 +227,7 @@ TEST_F (ArcadePlayOnScreen, holdingFireInArcadeRaisesTheScoreTheStatusBarShows)
     ASSERT_NE (back, nullptr) << game.quitWithEsc ().errors;
     EXPECT_TRUE (menuShown (back, menu));
     destroy_bitmap (back);
-    expectEscLeavesWithStatusZero (game);
+    game.expectEscLeavesWithStatusZero (folder);
 }
 
 TEST_F (ArcadePlayOnScreen, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAndEndsInTheMenus)
@@ -301,7 +290,7 @@ TEST_F (ArcadePlayOnScreen, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAnd
         return;
     }
     sleepMilliseconds (SETTLE_MILLISECONDS);
-    expectEscLeavesWithStatusZero (game);
+    game.expectEscLeavesWithStatusZero (folder);
 }
 
 }

@@ -254,3 +254,13 @@ std::vector<uint32_t> captureWindow (unsigned long window, int width, int height
     XCloseDisplay (display);
     return pixels;
 }
+
+void RunningGame::expectEscLeavesWithStatusZero (const ScratchDir &folder)
+{
+    holdKey ("Escape", ESC_HOLD_MILLISECONDS);
+    const ChildResult result = wait ();
+    EXPECT_EQ (result.signal, 0);
+    EXPECT_EQ (result.exitStatus, 0) << result.errors;
+    EXPECT_EQ (result.errors, "");
+    EXPECT_FALSE (folder.exists ("qiv.tmp"));
+}

@@ -35,6 +35,9 @@ public:
     ChildResult wait (int timeoutSeconds = GAME_TIMEOUT_SECONDS);
     // Presses ESC again and again until the game ends, then as wait().
     ChildResult quitWithEsc (int timeoutSeconds = GAME_TIMEOUT_SECONDS);
+    // ESC held once in the main menu: the game ends with status 0 and no
+    // error, leaving no temporary file in its folder.
+    void expectEscLeavesWithStatusZero (const ScratchDir &folder);
 
 private:
     ChildResult collect (int status);

@@ -101,36 +101,13 @@ struct TallyVisit
 
 TallyVisit gTally;
 
-int fireKey ()
-{
-    return gKeyBindings[CONTROL_FIRE];
-}
-
-// Each turn of the tally's waits raises ticks enough for the tally and its
-// closing wipe, and turns the fire key over, held then let go: a wait for its
-// release ends, and the next tick sees it held.
-constexpr int TALLY_TICKS_AT_ONCE = 64;
-
-void turnFireOver ()
-{
-    gTimerTicks = TALLY_TICKS_AT_ONCE;
-    key[fireKey ()] = !key[fireKey ()];
-}
-
 ScreenRequest skipTallyByFire ()
 {
     gTally.calls++;
     gTally.scoreBefore = gScore;
-    void (*const idle) () = gFrontEndIdleHook;
-    void (*const turn) () = gWaitTurnHook;
-    gFrontEndIdleHook = turnFireOver;
-    gWaitTurnHook = turnFireOver;
     gInTally = true;
-    gTally.result = runLevelTally ();
+    gTally.result = runTallySkippedByFire ();
     gInTally = false;
-    gFrontEndIdleHook = idle;
-    gWaitTurnHook = turn;
-    key[fireKey ()] = 0;
     gTally.scoreAfter = gScore;
     return gTally.result;
 }
@@ -158,18 +135,7 @@ protected:
         gLevelTallyHook = skipTallyByFire;
         gInstallTimerHook = recordTimerInstall;
         gControlType = CONTROL_TYPE_KEYBOARD;
-        gCourse = COURSE_ARCADE;
-        gBossRush = 0;
-        gSingleLevelRun = 0;
-        gStageIndex = 0;
-        gSkill = 3;
-        gGameMode = 0;
-        gShipSpeed = 0;
-        gAutoOverdrive = 0;
-        gSimulateLag = 0;
-        gDemoRecordState = 0;
-        gDemoPlayback = 0;
-        gFps = LOGIC_RATE;
+        setUpArcadeNewGame ();
     }
 
     void TearDown () override
@@ -178,8 +144,7 @@ protected:
         gInstallTimerHook = mSavedTimer;
         gControlType = mSavedControlType;
         gSimulateLag = 0;
-        for (int code = 0; code < KEY_MAX; code++)
-            key[code] = 0;
+        releaseAllKeys ();
     }
 
     // A new game from level A with lives enough to reach its end, to the

@@ -37,7 +37,6 @@ namespace {
 
 constexpr int LEVEL_A = 0;
 constexpr int LEVEL_B = 1;
-constexpr int MEDIUM = 3;
 constexpr int STEPS_A_SECOND = 60;
 constexpr int MOST_STEPS = 20000;         // every stage ends well before
 constexpr int ENDLESS_LIVES = 100;        // never counted down
@@ -118,25 +117,13 @@ protected:
     {
         mSavedTally = gLevelTallyHook;
         gLevelTallyHook = countTally;
-        gCourse = COURSE_ARCADE;
-        gBossRush = 0;
-        gSingleLevelRun = 0;
-        gStageIndex = 0;
-        gSkill = MEDIUM;
-        gGameMode = 0;
-        gShipSpeed = 0;
-        gAutoOverdrive = 0;
-        gSimulateLag = 0;
-        gDemoRecordState = 0;
-        gDemoPlayback = 0;
-        gFps = STEPS_A_SECOND;
+        setUpArcadeNewGame ();
     }
 
     void TearDown () override
     {
         gLevelTallyHook = mSavedTally;
-        for (int code = 0; code < KEY_MAX; code++)
-            key[code] = 0;
+        releaseAllKeys ();
     }
 
     // A new game on `level` with `lives`, control (step) each step, look
@@ -391,39 +378,17 @@ TEST_F (SamplePlayTest, levelBFiresTwoWavesAndEnds)
 
 // ---- A whole Arcade run through the real tallies ----
 
-constexpr int TALLY_TICKS_AT_ONCE = 64;
 int gRealTallies;
 std::vector<int> gStageSteps;
 int gStageStart;
 int gRunStep;
-
-int fireKey ()
-{
-    return gKeyBindings[CONTROL_FIRE];
-}
-
-// Each wait of the tally raises ticks enough for it and turns the fire key
-// over, so a wait for its release ends and the next tick sees it held.
-void turnFireOver ()
-{
-    gTimerTicks = TALLY_TICKS_AT_ONCE;
-    key[fireKey ()] = !key[fireKey ()];
-}
 
 ScreenRequest skipRealTallyByFire ()
 {
     gRealTallies++;
     gStageSteps.push_back (gRunStep - gStageStart);
     gStageStart = gRunStep + 1;
-    void (*const idle) () = gFrontEndIdleHook;
-    void (*const turn) () = gWaitTurnHook;
-    gFrontEndIdleHook = turnFireOver;
-    gWaitTurnHook = turnFireOver;
-    const ScreenRequest result = runLevelTally ();
-    gFrontEndIdleHook = idle;
-    gWaitTurnHook = turn;
-    key[fireKey ()] = 0;
-    return result;
+    return runTallySkippedByFire ();
 }
 
 TEST_F (SamplePlayTest, aWholeArcadeRunHoldingFireReachesTheEnding)
