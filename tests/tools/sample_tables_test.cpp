@@ -220,6 +220,62 @@ TEST_F (SampleTables, everyShotRecordNamesTypesActsMovesAndRecordsThatHoldSometh
     EXPECT_TRUE (act (586)) << "the first act the loader gives record 325";
 }
 
+// Records 404 and 408 to 499 each fire formation record + 500 on aimed small
+// bullets shown on sprite angle 998; a few add repeats, a drift, an orb or
+// more bullet indices, so the formations meet what the firing code feeds them.
+TEST_F (SampleTables, formationTestRecordsFireOneCodeEach)
+{
+    struct Extra
+    {
+        int record, repeats, drift, move, bullets;
+    };
+    const Extra extras[] = {
+        {404, 3, 0, 0, 1}, {409, 0, 0, 0, 2}, {413, 0, 0, 50, 1}, {418, 0, 0, 0, 3}, {428, 0, 0, 0, 2},
+        {430, 3, 0, 0, 1}, {431, 3, 0, 0, 1}, {440, 0, 0, 0, 2}, {455, 4, 6, 0, 1}, {470, 0, 0, 0, 2},
+        {490, 0, 0, 0, 2},
+    };
+    WordTable circles = defTable ("circle.def", MAX_CIRCLE_DEFS);
+    for (int n = 404; n < 500; n++)
+    {
+        SCOPED_TRACE ("shot " + std::to_string (n));
+        if (n >= 405 && n <= 407)
+        {
+            EXPECT_FALSE (shot (n)) << "no formation code to test";
+            continue;
+        }
+        Extra expected {n, 0, 0, 0, 1};
+        for (const Extra &extra : extras)
+            if (extra.record == n)
+                expected = extra;
+        EXPECT_EQ (mShot.at (n, 31), n + 500) << "formation";
+        EXPECT_EQ (mShot.at (n, 0), 60) << "small bullets";
+        EXPECT_EQ (mShot.at (n, 3), 700) << "aimed";
+        EXPECT_EQ (mShot.at (n, 4), 700) << "aimed";
+        EXPECT_EQ (mShot.at (n, 20), 998) << "sprite angle";
+        EXPECT_GT (mShot.at (n, 1), 0) << "a delay";
+        EXPECT_EQ (mShot.at (n, 16), expected.repeats) << "repeats";
+        EXPECT_EQ (mShot.at (n, 28), expected.drift) << "drift";
+        EXPECT_EQ (mShot.at (n, 25), expected.move) << "move";
+        EXPECT_EQ (mShot.at (n, 19) + 1, expected.bullets) << "bullet indices";
+        if (expected.bullets > 1)
+        {
+            EXPECT_NE (mShot.at (n, 18), 0) << "the indices are parted";
+        }
+        if (expected.move != 0)
+        {
+            int circle = mMove.at (expected.move, 20);
+            ASSERT_TRUE (holds (circles, circle, MAX_CIRCLE_DEFS)) << "the move's orb " << circle;
+            EXPECT_EQ (circles.at (circle, 5), 666) << "the orb stays";
+            for (int word : {3, 4, 6, 7, 19})
+                EXPECT_EQ (mMove.at (expected.move, word), 702) << "the move keeps word " << word;
+        }
+    }
+    int rings = 0;
+    for (int code : {911, 912, 913, 914})
+        rings += mShot.at (code - 500, 25) != 0;
+    EXPECT_EQ (rings, 1) << "one ring carries orbs";
+}
+
 // A delay of 0 fires the following record in the same call: every such run
 // must reach a record with a delay (or no following shot) without returning
 // to a record it has fired.
