@@ -1202,6 +1202,46 @@ BITMAP *drawWarden (bool lit)
     return picture;
 }
 
+// The warden's flank gun (24 x 24): a round mount with a twin barrel pointing
+// down, its muzzles glowing.
+BITMAP *drawWardenGun ()
+{
+    BITMAP *picture = newPicture (24, 24);
+    Rgb armour = {110, 118, 140}, dark = {40, 44, 60};
+    circlefill (picture, 11, 10, 9, shadeOf (dark, 1.0));
+    circlefill (picture, 11, 9, 8, shadeOf (armour, 0.8));
+    drawRivet (picture, 7, 6, armour);
+    drawRivet (picture, 15, 6, armour);
+    for (int x : {8, 13})
+    {
+        rectfill (picture, x, 12, x + 2, 22, shadeOf (dark, 1.2));
+        vline (picture, x + 1, 12, 21, shadeOf (armour, 1.3));
+        putpixel (picture, x + 1, 22, nearest (255, 120, 60));
+    }
+    circlefill (picture, 11, 9, 3, nearest (200, 40, 30));
+    putpixel (picture, 10, 8, nearest (255, 250, 220));
+    return picture;
+}
+
+// A segment of the warden's tail (16 x 16): an armoured ring around a hot
+// core; `tip` draws the tail's end, a spiked emitter.
+BITMAP *drawWardenTail (bool tip)
+{
+    BITMAP *picture = newPicture (16, 16);
+    Rgb armour = {110, 118, 140}, dark = {40, 44, 60};
+    if (tip)
+        for (int k = 0; k < 4; k++)
+        {
+            double a = k * 1.5707963 + 0.785398;
+            line (picture, 8, 8, 8 + (int) lround (7 * cos (a)), 8 + (int) lround (7 * sin (a)), shadeOf (armour, 1.2));
+        }
+    circlefill (picture, 8, 8, tip ? 5 : 7, shadeOf (dark, 1.0));
+    circle (picture, 8, 8, tip ? 5 : 7, shadeOf (armour, 1.3));
+    circlefill (picture, 8, 8, 3, tip ? nearest (120, 240, 255) : nearest (240, 110, 10));
+    putpixel (picture, 7, 7, nearest (255, 250, 220));
+    return picture;
+}
+
 // The relay drone of the short stages: a ring hull around a lens, with four
 // antennae.
 BITMAP *drawDrone ()
@@ -1292,6 +1332,9 @@ void makeLevelPictures ()
         saveLevelPicture (tile.draw (), "tile", tile.name);
     saveLevelPicture (drawWarden (false), "sprites", "spr_a_warden.png");
     saveLevelPicture (drawWarden (true), "sprites", "spr_a_warden_lit.png");
+    saveLevelPicture (drawWardenGun (), "sprites", "spr_a_gun.png");
+    saveLevelPicture (drawWardenTail (false), "sprites", "spr_a_tail.png");
+    saveLevelPicture (drawWardenTail (true), "sprites", "spr_a_tip.png");
     saveLevelPicture (drawDrone (), "sprites", "spr_e_drone.png");
     saveLevelPicture (drawInterludeBackdrop ({0, 8, 30}, {40, 110, 200}, {120, 200, 255}), "tile", "bonus_bg1.png");
     saveLevelPicture (drawInterludeBackdrop ({14, 0, 24}, {120, 50, 160}, {230, 160, 255}), "tile", "bonus_bg2.png");

@@ -594,10 +594,10 @@ TEST_F (SampleArchive, theGameLoadsTheLevelSpriteListsAndTileLists)
         printf ("set %d %d %d\n", gTileImages[0] == kept, gTileImages[5] != nullptr, gTileDefs[5].delay);
     });
     ASSERT_EQ (result.exitStatus, 0) << result.errors;
-    // Level A: the warden and its lit frame have flash copies (type 21), the
-    // negative hit frame not; the drone (levels B and on) and its hit frame:
+    // Level A: the warden, its lit frame and its three parts' pictures have
+    // flash copies (type 21), the negative hit frames not; the drone (levels B and on) and its hit frame:
     // one copy. Level B's jungle list has 13 rows, its water two frames.
-    EXPECT_EQ (result.output, "levelA 2 27 6\nlevelB 1 13 0\nlevelE 1 27 6\nlevelK 1 27 6\nset 1 1 10\n");
+    EXPECT_EQ (result.output, "levelA 5 27 6\nlevelB 1 13 0\nlevelE 1 27 6\nlevelK 1 27 6\nset 1 1 10\n");
 }
 
 }

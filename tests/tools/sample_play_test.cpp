@@ -299,12 +299,25 @@ struct WardenWatch
     int deathStep = -1;
     int tallyStep = -1;
     int mostBullets = 0;
+    int mostParts = 0;
+    int partsAtTally = -1;
+
+    // The warden's guns, tail segments, tail end and pods.
+    static int parts ()
+    {
+        int count = 0;
+        for (const Thing &thing : gThings)
+            if (alive (thing) && thing.type >= 86 && thing.type <= 89)
+                count++;
+        return count;
+    }
 
     void look (const Before &before)
     {
         const Thing *boss = warden ();
         if (boss && boss->state != STATE_DYING && deathStep < 0)
         {
+            mostParts = std::max (mostParts, parts ());
             shots.insert (boss->shot);
             for (const Thing &thing : gThings)
                 if (alive (thing) && thing.tdef->enemyBullet && thing.owner == (int) (boss - gThings))
@@ -315,7 +328,10 @@ struct WardenWatch
         if (boss && boss->state == STATE_DYING && deathStep < 0)
             deathStep = before.step;
         if (gTallies > 0)
+        {
             tallyStep = before.step;
+            partsAtTally = parts ();
+        }
     }
 };
 
@@ -340,6 +356,10 @@ TEST_F (SamplePlayTest, theWardenFiresItsChainAndIsShotDownItsDeathRowEndingTheS
     ASSERT_GE (shotDown.deathStep, 0) << "the warden never died";
     EXPECT_LT (shotDown.hitPointsBeforeDeath, WARDEN_HIT_POINTS / 10) << "the warden was not shot down";
     ASSERT_GE (shotDown.tallyStep, 0);
+    // Two guns, four tail segments, the tail's end and a pod, with the damage
+    // states' pods on top; all go with the warden.
+    EXPECT_GE (shotDown.mostParts, 8);
+    EXPECT_EQ (shotDown.partsAtTally, 0);
 
     WardenWatch unaimed;
     play (LEVEL_A, ENDLESS_LIVES, MOST_STEPS, noControls, [&] (const Before &before) {
@@ -351,6 +371,7 @@ TEST_F (SamplePlayTest, theWardenFiresItsChainAndIsShotDownItsDeathRowEndingTheS
     ASSERT_GE (unaimed.deathStep, 0) << "the script never destroyed the warden";
     EXPECT_GT (unaimed.hitPointsBeforeDeath, WARDEN_HIT_POINTS / 2);
     ASSERT_GE (unaimed.tallyStep, 0) << "the stage did not end without aiming";
+    EXPECT_EQ (unaimed.partsAtTally, 0);
     // Both ends go through the death row: the same steps from the death to the tally.
     EXPECT_EQ (shotDown.tallyStep - shotDown.deathStep, unaimed.tallyStep - unaimed.deathStep);
     EXPECT_LT (shotDown.tallyStep, unaimed.tallyStep);

@@ -220,6 +220,62 @@ TEST_F (SampleTables, everyShotRecordNamesTypesActsMovesAndRecordsThatHoldSometh
     EXPECT_TRUE (act (586)) << "the first act the loader gives record 325";
 }
 
+// Records 404 and 408 to 499 each fire formation record + 500 on aimed small
+// bullets shown on sprite angle 998; a few add repeats, a drift, an orb or
+// more bullet indices, so the formations meet what the firing code feeds them.
+TEST_F (SampleTables, formationTestRecordsFireOneCodeEach)
+{
+    struct Extra
+    {
+        int record, repeats, drift, move, bullets;
+    };
+    const Extra extras[] = {
+        {404, 3, 0, 0, 1}, {409, 0, 0, 0, 2}, {413, 0, 0, 50, 1}, {418, 0, 0, 0, 3}, {428, 0, 0, 0, 2},
+        {430, 3, 0, 0, 1}, {431, 3, 0, 0, 1}, {440, 0, 0, 0, 2}, {455, 4, 6, 0, 1}, {470, 0, 0, 0, 2},
+        {490, 0, 0, 0, 2},
+    };
+    WordTable circles = defTable ("circle.def", MAX_CIRCLE_DEFS);
+    for (int n = 404; n < 500; n++)
+    {
+        SCOPED_TRACE ("shot " + std::to_string (n));
+        if (n >= 405 && n <= 407)
+        {
+            EXPECT_FALSE (shot (n)) << "no formation code to test";
+            continue;
+        }
+        Extra expected {n, 0, 0, 0, 1};
+        for (const Extra &extra : extras)
+            if (extra.record == n)
+                expected = extra;
+        EXPECT_EQ (mShot.at (n, 31), n + 500) << "formation";
+        EXPECT_EQ (mShot.at (n, 0), 60) << "small bullets";
+        EXPECT_EQ (mShot.at (n, 3), 700) << "aimed";
+        EXPECT_EQ (mShot.at (n, 4), 700) << "aimed";
+        EXPECT_EQ (mShot.at (n, 20), 998) << "sprite angle";
+        EXPECT_GT (mShot.at (n, 1), 0) << "a delay";
+        EXPECT_EQ (mShot.at (n, 16), expected.repeats) << "repeats";
+        EXPECT_EQ (mShot.at (n, 28), expected.drift) << "drift";
+        EXPECT_EQ (mShot.at (n, 25), expected.move) << "move";
+        EXPECT_EQ (mShot.at (n, 19) + 1, expected.bullets) << "bullet indices";
+        if (expected.bullets > 1)
+        {
+            EXPECT_NE (mShot.at (n, 18), 0) << "the indices are parted";
+        }
+        if (expected.move != 0)
+        {
+            int circle = mMove.at (expected.move, 20);
+            ASSERT_TRUE (holds (circles, circle, MAX_CIRCLE_DEFS)) << "the move's orb " << circle;
+            EXPECT_EQ (circles.at (circle, 5), 888) << "the orb stays";
+            for (int word : {3, 4, 6, 7, 19})
+                EXPECT_EQ (mMove.at (expected.move, word), 702) << "the move keeps word " << word;
+        }
+    }
+    int rings = 0;
+    for (int code : {911, 912, 913, 914})
+        rings += mShot.at (code - 500, 25) != 0;
+    EXPECT_EQ (rings, 1) << "one ring carries orbs";
+}
+
 // A delay of 0 fires the following record in the same call: every such run
 // must reach a record with a delay (or no following shot) without returning
 // to a record it has fired.
@@ -288,6 +344,97 @@ TEST_F (SampleTables, everyMoveNamesMovesShotsActsAndExplosionsThatHoldSomething
     EXPECT_TRUE (aims) << "a turn towards the ship";
     EXPECT_TRUE (homing) << "a homing dive";
     EXPECT_TRUE (groupFire) << "a group fire";
+}
+
+// The warden's birth link walk gives it rigid and turning guns, a tail
+// between two anchors, an orbiting pod and a part with an orb and a spinning
+// line; its parts fire rings, fans and a speed line; it has a damage link and
+// a damage move, and dies in chained shrapnel bursts.
+TEST_F (SampleTables, theWardenIsACoreWithLinkedPartsThatFireFormations)
+{
+    constexpr int WARDEN = 75;
+    WordTable links = defTable ("link.def", MAX_LINK_DEFS);
+    WordTable circles = defTable ("circle.def", MAX_CIRCLE_DEFS);
+    std::multiset<int> modes;
+    std::set<int> formations, partTypes;
+    int walked = 0;
+    int first = mTdef.at (WARDEN, 5);
+    ASSERT_TRUE (holds (links, first, MAX_LINK_DEFS)) << "birth link";
+    for (int record = first; record != 0 && walked < 16; walked++)
+    {
+        SCOPED_TRACE ("link " + std::to_string (record));
+        ASSERT_TRUE (holds (links, record, MAX_LINK_DEFS));
+        int part = links.at (record, 12);
+        ASSERT_TRUE (type (part)) << "part type " << part;
+        partTypes.insert (part);
+        EXPECT_TRUE (act (links.at (record, 11))) << "the part's act";
+        EXPECT_NE (mTact.at (part, 11), 0) << "the part throws shrapnel as it dies";
+        for (int c = 0; c <= links.at (record, 18); c++)
+            modes.insert (links.at (record, 28));
+        for (int shot = links.at (record, 19), n = 0; shot != 0 && n < 8; n++)
+        {
+            ASSERT_TRUE (this->shot (shot)) << "shot " << shot;
+            formations.insert (mShot.at (shot, 31));
+            int next = mShot.at (shot, 2);
+            if (next == -999 || next == 0)
+                break;
+            shot = shotFromCode (next, shot);
+        }
+        int next = links.at (record, 22);
+        record = next == 888 ? record + 1 : next;
+    }
+    EXPECT_LT (walked, 16) << "the walk ends";
+    EXPECT_TRUE (modes.count (2) && modes.count (9)) << "a rigid and a turning gun";
+    EXPECT_GE (modes.count (4), 3u) << "a tail of segments";
+    EXPECT_EQ (modes.count (7), 1u) << "an orbiting pod";
+    for (int code : {909, 913, 914, 918, 928})
+        EXPECT_TRUE (formations.count (code)) << "no part fires formation " << code;
+    // The tail's divisor is the first record's count + 1: it must give each
+    // segment a place short of the far end, and the damage link keeps it.
+    EXPECT_GT (links.at (first, 18), 0);
+    EXPECT_EQ (links.at (first, 28), 4) << "the tail comes first";
+    int damageLink = mTdef.at (WARDEN, 1);
+    ASSERT_TRUE (holds (links, damageLink, MAX_LINK_DEFS)) << "damage link";
+    EXPECT_EQ (links.at (damageLink, 18), links.at (first, 18));
+    EXPECT_GT (mTact.at (WARDEN, 2), 4) << "a damage move is started above 4";
+    EXPECT_TRUE (move (mTact.at (WARDEN, 2)));
+
+    // A part carries a permanent orb and a spinning line.
+    bool orb = false, line = false;
+    for (int part : partTypes)
+        for (int circle = mTdef.at (part, 20), n = 0; circle != 0 && n < 8; circle = circles.at (circle, 9), n++)
+        {
+            ASSERT_TRUE (holds (circles, circle, MAX_CIRCLE_DEFS)) << "circle " << circle;
+            bool permanent = circles.at (circle, 5) == 888;
+            orb = orb || (permanent && circles.at (circle, 10) == 0);
+            line = line || (permanent && circles.at (circle, 10) == 1 && circles.at (circle, 12) != 0);
+        }
+    EXPECT_TRUE (orb) << "a permanent orb";
+    EXPECT_TRUE (line) << "a spinning line";
+
+    // The cores' death bursts: a chain of records moving the point on
+    // (posX, posY), turned at random and by the core, glowing, their colours
+    // cycling at random periods.
+    for (int core : {WARDEN, 73, 84})
+    {
+        SCOPED_TRACE ("type " + std::to_string (core));
+        std::set<int> rotations;
+        int records = 0, moved = 0, glowing = 0, randomPeriods = 0;
+        for (int r = mTact.at (core, 11); r != 0 && records < 8; r = mShrap.at (r, 19), records++)
+        {
+            ASSERT_TRUE (holds (mShrap, r, MAX_SHRAP_DEFS)) << "shrapnel " << r;
+            rotations.insert (mShrap.at (r, 20));
+            moved += mShrap.at (r, 22) != 0 || mShrap.at (r, 23) != 0;
+            glowing += mShrap.at (r, 24) > 0;
+            randomPeriods += mShrap.at (r, 17) == 888;
+        }
+        EXPECT_GE (records, 3) << "a chained burst";
+        EXPECT_LT (records, 8) << "the chain ends";
+        EXPECT_EQ (moved, records);
+        EXPECT_TRUE (rotations.count (888) && rotations.count (889));
+        EXPECT_EQ (glowing, records);
+        EXPECT_EQ (randomPeriods, records);
+    }
 }
 
 // Every type some table or level makes: its acts exist, its death act chain
