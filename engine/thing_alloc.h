@@ -18,6 +18,12 @@ int allocThing ();
 // A slot for an enemy bullet: a free slot, else a score tag, a decoration or
 // a player shot is evicted; -1 when none may be taken. Busy slots are skipped.
 int allocShotThing ();
+// The same slot found by the plain passes over the whole table, for checking
+// allocShotThing against.
+int allocShotThingPlain ();
+// Tells the shot search that a slot may have become free. Code that frees a
+// slot calls it (a cleared table is noticed without it).
+void noteThingSlotFreed (int slot);
 // The first free slot from max(start, 1) up to 4,079, or -1.
 int findFreeThingFrom (int start);
 // The first free slot of 1 to 4,079, or -1.
