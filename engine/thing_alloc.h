@@ -21,8 +21,9 @@ int allocShotThing ();
 // The same slot found by the plain passes over the whole table, for checking
 // allocShotThing against.
 int allocShotThingPlain ();
-// Tells the shot search that a slot may have become free. Code that frees a
-// slot calls it (a cleared table is noticed without it).
+// Tells the shot search that a slot may have become free: engine code that
+// frees a slot calls it. Writes between engine runs need not, as each
+// outermost run searches from slot 1 again.
 void noteThingSlotFreed (int slot);
 // The first free slot from max(start, 1) up to 4,079, or -1.
 int findFreeThingFrom (int start);
