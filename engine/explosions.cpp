@@ -148,6 +148,7 @@ void freeSpawnedThing (int slot)
 {
     releaseThingCircles (slot);
     gThings[slot].state = STATE_FREE;
+    noteThingSlotFreed (slot);
     gThingsChanged = 1;
 }
 

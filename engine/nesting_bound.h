@@ -5,6 +5,9 @@
 constexpr int MAX_ENGINE_NESTING = 64;
 
 extern int gEngineNesting;
+// Counts the outermost entries: code between two of them may have changed
+// the tables without the engine's knowledge.
+extern unsigned gEngineRuns;
 
 // Enters one level and returns 1, or returns 0 (entering nothing) when the
 // bound is reached; the caller then does nothing.

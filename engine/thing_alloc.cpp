@@ -11,6 +11,7 @@
 #include "common/stage.h"
 #include "common/thing_codes.h"
 #include "common/things.h"
+#include "engine/nesting_bound.h"
 #include "engine/thing_death.h"
 #include "engine/thing_update.h"
 #include "services/saturate.h"
@@ -20,6 +21,14 @@ constexpr int FIRST_SEARCHED_THING = 1;   // slot 0 is never handed out
 uint16_t gSearchHeld[MAX_THINGS];
 
 namespace {
+
+// Every slot of 1 to gFreeSlotsFrom - 1 holds a thing, while the engine run
+// that set it lasts: the shot search's free pass starts there. The engine's
+// code that frees a slot lowers it; outside a run anything may write the
+// table, so a new run starts from slot 1.
+int gFreeSlotsFrom = FIRST_SEARCHED_THING;
+unsigned gFreeSlotsRun;
+bool gFreeSlotsKnown;
 
 enum EvictionPass
 {
@@ -53,6 +62,23 @@ const Tdef *definedTdefOf (const Thing &thing)
     return thing.type > 0 ? &tdefOfThing (thing) : nullptr;
 }
 
+bool isScoreTag (const Thing &thing)
+{
+    return thing.type == SCORE_TAG_TYPE && thing.creationParam < 0;
+}
+
+bool isDecoration (const Thing &thing)
+{
+    const Tdef *tdef = definedTdefOf (thing);
+    return tdef && tdef->boundsMode == DECORATION_BOUNDS_MODE && tdef->collisionClass == COLLIDES_NOT
+           && tdef->castsShadow == 0;
+}
+
+bool isSearchable (int slot)
+{
+    return !gThingBusy[slot] && !(gSearchHeld[slot] && gThings[slot].state != STATE_FREE);
+}
+
 // The first slot of 1 to 4,079 that is not busy and matches. Busy slots are
 // skipped by every pass: their thing's code is still running, and handing
 // one out would let the rest of that code work on the newcomer.
@@ -60,7 +86,7 @@ template <typename Match>
 int firstMatching (Match matches)
 {
     for (int slot = FIRST_SEARCHED_THING; slot < FIRST_RESERVED_THING; slot++)
-        if (!gThingBusy[slot] && !(gSearchHeld[slot] && gThings[slot].state != STATE_FREE) && matches (gThings[slot]))
+        if (isSearchable (slot) && matches (gThings[slot]))
             return slot;
     return -1;
 }
@@ -77,14 +103,9 @@ int firstOfPass (EvictionPass pass)
     case PASS_FREE:
         return firstMatching ([] (const Thing &thing) { return thing.state == STATE_FREE; });
     case PASS_SCORE_TAG:
-        return firstMatching ([] (const Thing &thing)
-                              { return thing.type == SCORE_TAG_TYPE && thing.creationParam < 0; });
+        return firstMatching (isScoreTag);
     case PASS_DECORATION:
-        return firstMatching ([] (const Thing &thing) {
-            const Tdef *tdef = definedTdefOf (thing);
-            return tdef && tdef->boundsMode == DECORATION_BOUNDS_MODE && tdef->collisionClass == COLLIDES_NOT
-                   && tdef->castsShadow == 0;
-        });
+        return firstMatching (isDecoration);
     case PASS_ENEMY_BULLET:
         return firstMatching ([] (const Thing &thing) {
             const Tdef *tdef = definedTdefOf (thing);
@@ -174,9 +195,82 @@ int allocThing ()
     return takeReserveSlot ();
 }
 
-int allocShotThing ()
+int allocShotThingPlain ()
 {
     return takeFromPasses (SHOT_PASSES, SHOT_PASS_COUNT);
+}
+
+namespace {
+
+int freeSearchStart ()
+{
+    if (gFreeSlotsKnown && gEngineNesting > 0 && gFreeSlotsRun == gEngineRuns)
+        return gFreeSlotsFrom;
+    return FIRST_SEARCHED_THING;
+}
+
+void setFreeSlotsFrom (int slot)
+{
+    gFreeSlotsFrom = slot;
+    gFreeSlotsRun = gEngineRuns;
+    gFreeSlotsKnown = gEngineNesting > 0;
+}
+
+// The first free slot from the hint; a free busy slot stops the hint, as it
+// may be handed out once its code ends.
+int firstFreeFromHint ()
+{
+    for (int slot = freeSearchStart (); slot < FIRST_RESERVED_THING; slot++)
+        if (gThings[slot].state == STATE_FREE)
+        {
+            setFreeSlotsFrom (slot);
+            if (!gThingBusy[slot])
+                return slot;
+            for (slot++; slot < FIRST_RESERVED_THING; slot++)
+                if (isFreeForTaking (slot))
+                    return slot;
+            return -1;
+        }
+    setFreeSlotsFrom (FIRST_RESERVED_THING);
+    return -1;
+}
+
+// Passes 2, 3 and 5 in one walk: the first score tag wins at once, else the
+// first decoration, else the first player shot.
+int firstEvictableForShot ()
+{
+    int decoration = -1;
+    int playerShot = -1;
+    for (int slot = FIRST_SEARCHED_THING; slot < FIRST_RESERVED_THING; slot++)
+    {
+        if (!isSearchable (slot))
+            continue;
+        const Thing &thing = gThings[slot];
+        if (isScoreTag (thing))
+            return slot;
+        if (decoration < 0 && isDecoration (thing))
+            decoration = slot;
+        else if (playerShot < 0 && thing.type == gPlayerShotType)
+            playerShot = slot;
+    }
+    return decoration >= 0 ? decoration : playerShot;
+}
+
+} // namespace
+
+int allocShotThing ()
+{
+    int slot = firstFreeFromHint ();
+    if (slot >= 0)
+        return slot;
+    slot = firstEvictableForShot ();
+    return slot >= 0 ? evict (slot) : -1;
+}
+
+void noteThingSlotFreed (int slot)
+{
+    if (slot >= FIRST_SEARCHED_THING && slot < gFreeSlotsFrom)
+        gFreeSlotsFrom = slot;
 }
 
 int findFreeThingFrom (int start)

@@ -18,6 +18,13 @@ int allocThing ();
 // A slot for an enemy bullet: a free slot, else a score tag, a decoration or
 // a player shot is evicted; -1 when none may be taken. Busy slots are skipped.
 int allocShotThing ();
+// The same slot found by the plain passes over the whole table, for checking
+// allocShotThing against.
+int allocShotThingPlain ();
+// Tells the shot search that a slot may have become free: engine code that
+// frees a slot calls it. Writes between engine runs need not, as each
+// outermost run searches from slot 1 again.
+void noteThingSlotFreed (int slot);
 // The first free slot from max(start, 1) up to 4,079, or -1.
 int findFreeThingFrom (int start);
 // The first free slot of 1 to 4,079, or -1.

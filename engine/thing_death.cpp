@@ -12,6 +12,7 @@
 #include "engine/moves.h"
 #include "engine/scoring.h"
 #include "engine/shrapnel.h"
+#include "engine/thing_alloc.h"
 #include "engine/thing_circles.h"
 #include "engine/thing_update.h"
 #include "services/saturate.h"
@@ -63,6 +64,7 @@ void runDeathRow (int slot)
     {
         // Out of its group while the row counts the group's members.
         thing.state = STATE_FREE;
+        noteThingSlotFreed (slot);
         runScriptRow (row);
         thing.state = STATE_NORMAL;
     }
@@ -201,6 +203,7 @@ void destroyThing (int slot)
         }
     gThingsChanged = 1;
     thing.state = STATE_FREE;
+    noteThingSlotFreed (slot);
     gThingBusy[slot] = THING_IDLE;
 }
 
@@ -259,6 +262,7 @@ void killThing (int slot)
         // The death circle goes with the slot, not to the slot's next thing.
         releaseThingCircles (slot);
         thing.state = STATE_FREE;
+        noteThingSlotFreed (slot);
     }
     else
     {

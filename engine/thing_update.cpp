@@ -16,6 +16,7 @@
 #include "engine/link_follow.h"
 #include "engine/moves.h"
 #include "engine/terrain.h"
+#include "engine/thing_alloc.h"
 #include "engine/thing_death.h"
 #include "services/geometry.h"
 #include "services/saturate.h"
@@ -81,6 +82,7 @@ void setActState (int slot, int state)
     thing.state = state;
     if (state != STATE_FREE)
         return;
+    noteThingSlotFreed (slot);
     releaseThingCircles (slot);
     if (gBossThing == slot)
         gBossThing = -1;
@@ -299,6 +301,8 @@ void createThing (int slot, float x, float y, float z, float dx, float dy, float
     thing.creationParam = creationParam;
     thing.type = type;
     thing.state = state;
+    if (state == STATE_FREE)
+        noteThingSlotFreed (slot);
     thing.tdef = &gTdefs[type];
     thing.tact = &gTacts[type];
 
