@@ -1,3 +1,6 @@
+// Shrapnel is thrown with the C library's generator, not the game's random
+// table: the particles are only drawn, no logic reads them (they stay out of
+// the logic hash), so a demo replays whatever rand gives.
 #include "engine/shrapnel.h"
 
 #include <cstdint>
