@@ -13,7 +13,9 @@
 #include <random>
 
 #include "common/definitions.h"
+#include "common/thing_codes.h"
 #include "common/things.h"
+#include "engine/thing_alloc.h"
 
 inline void ensureAllegro ()
 {
@@ -86,9 +88,14 @@ inline void emptyThingTables ()
 {
     std::memset (gThings, 0, sizeof gThings);
     std::memset (gThingBusy, 0, sizeof gThingBusy);
+    std::memset (gSearchHeld, 0, sizeof gSearchHeld);
     std::memset (gTdefs, 0, sizeof gTdefs);
     std::memset (gTacts, 0, sizeof gTacts);
     std::memset (gActs, 0, sizeof gActs);
     for (Thing &thing : gThings)
-        thing.state = -1;
+    {
+        thing.state = STATE_FREE;
+        for (int32_t &circle : thing.circles)
+            circle = -1;
+    }
 }

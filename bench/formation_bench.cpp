@@ -49,18 +49,7 @@ int gSavedHighWater;
 
 void clearTables ()
 {
-    std::memset (gThings, 0, sizeof gThings);
-    std::memset (gThingBusy, 0, sizeof gThingBusy);
-    std::memset (gSearchHeld, 0, sizeof gSearchHeld);
-    std::memset (gTdefs, 0, sizeof gTdefs);
-    std::memset (gTacts, 0, sizeof gTacts);
-    std::memset (gActs, 0, sizeof gActs);
-    for (Thing &thing : gThings)
-    {
-        thing.state = STATE_FREE;
-        for (int32_t &circle : thing.circles)
-            circle = -1;
-    }
+    emptyThingTables ();
     gSoundDisabled = 1;
     gBossThing = -1;
     gSkill = 3;
