@@ -24,6 +24,21 @@ int *const controlFlags[CONTROL_COUNT] = {
     &gInputFire, &gInputShield, &gInputAutofire, &gInputBoost,
 };
 
+int libraryKeyPressed ()
+{
+    return keypressed ();
+}
+
+int libraryReadKey ()
+{
+    return readkey ();
+}
+
+void libraryClearKeyBuffer ()
+{
+    clear_keybuf ();
+}
+
 void sleepAndFeedMusic ()
 {
     rest (TURN_SLEEP_MS);
@@ -168,13 +183,16 @@ int failCalibration ()
     showCalibrationText ("Error calibrating!", nullptr);
     waitConfirmRelease ();
     waitAnyInput ();
-    clear_keybuf ();
+    gClearKeyBufferHook ();
     return 1;
 }
 
 }
 
 void (*gWaitTurnHook) () = sleepAndFeedMusic;
+int (*gKeyPressedHook) () = libraryKeyPressed;
+int (*gReadKeyHook) () = libraryReadKey;
+void (*gClearKeyBufferHook) () = libraryClearKeyBuffer;
 
 void waitTurn ()
 {
@@ -332,7 +350,7 @@ int initJoystick (int type)
         remove_joystick ();
         // A failed installation is silent: the joystick then reads as not held.
         if (install_joystick (type) == 0)
-            clear_keybuf ();
+            gClearKeyBufferHook ();
     }
     gControlType = CONTROL_TYPE_KEYBOARD;
     return 0;
@@ -366,6 +384,6 @@ int runJoystickCalibration ()
     showCalibrationText ("Joystick calibrated!", nullptr);
     waitAnyInput ();
     waitConfirmRelease ();
-    clear_keybuf ();
+    gClearKeyBufferHook ();
     return 0;
 }

@@ -18,6 +18,12 @@ void pollBoundInput ();
 extern void (*gWaitTurnHook) ();
 void waitTurn ();
 
+// The key buffer the text entries read, a seam so tests can type into it.
+// The defaults are the library's keypressed, readkey and clear_keybuf.
+extern int (*gKeyPressedHook) ();
+extern int (*gReadKeyHook) ();
+extern void (*gClearKeyBufferHook) ();
+
 // Until ESC, ENTER, fire, Z, mouse button 1 and joystick button 0 are all up.
 void waitConfirmRelease ();
 // Until the four direction flags are all up.
