@@ -4,9 +4,10 @@
 // tests/engine/link_model_test.cpp holds the game's updateThingLink against.
 //
 // The world: a parent P in slot 200 that moves and turns over 120 ticks, a
-// still parent Q in slot 350 whose link divisor is 0, two moving anchors E
-// (360) and D (361), and children from slot 201 up, one per link mode and
-// rotation mode, plus children whose parent or anchors are absent. Each tick
+// parent in slot 0 that moves the same way, a still parent Q in slot 350
+// whose link divisor is 0, two moving anchors E (360) and D (361), and
+// children from slot 201 up, one per link mode and rotation mode, plus
+// children whose parent or anchors are absent. Each tick
 // the movers take their new state, the children's hit flashes are cleared
 // (as the per-thing timers do), scheduled hit points are set, and every
 // child in slot order runs one tick of following with the frame counter at
@@ -20,7 +21,8 @@
 // - t = linkIndex / divisor is a float division; a divisor not above 0 or
 //   not finite gives t = 0;
 // - a parent or anchor slot that is free or outside the table is absent;
-//   a mode that needs an absent one leaves the child as it is; rotation
+//   a mode that needs an absent one leaves the child as it is; a parent in
+//   slot 0 runs the link mode but no flash and no rotation mode; rotation
 //   mode 2 without a live chain end keeps the angle;
 // - a damage check moves the state at most one step.
 //
@@ -92,7 +94,7 @@ float chainShare (const Obj &child, const Obj &parent)
 void followLink (Obj &t)
 {
     State &s = t.s;
-    Obj *p = t.parent >= 1 ? liveAt (t.parent) : nullptr;
+    Obj *p = liveAt (t.parent);
     if (p || gTypes[t.type].linkRole == 2)
     {
         Obj *e = liveAt (t.chainEnd);
@@ -195,7 +197,9 @@ void followLink (Obj &t)
         default:
             break;
         }
-        if (p)
+        // Flashes and rotation modes need a parent in 1..4,095: slot 0 runs
+        // only the link mode.
+        if (p && t.parent >= 1)
         {
             if (p->s.hitFlash == 1 && t.hittable == 0)
                 s.hitFlash = 1;
@@ -241,7 +245,7 @@ void printState (FILE *out, const State &s)
                   s.rotatedVelocity, s.hitFlash, s.damageState, s.damageBlink, s.hitPoints);
 }
 
-constexpr int P = 200, Q = 350, E = 360, D = 361;
+constexpr int ZERO = 0, P = 200, Q = 350, E = 360, D = 361;
 constexpr int PARENT_TYPE = 10, CHILD_TYPE = 11, FULL_DRIFT_TYPE = 12, SLOW_DRIFT_TYPE = 13, ORPHAN_TYPE = 14,
               ANCHOR_TYPE = 15;
 constexpr int FREE_SLOT = 398;
@@ -394,6 +398,11 @@ int main (int argc, char **argv)
     Obj far = end;
     far.s = restingState (60, 150, 5, 10);
     gObjs[D] = far;
+    // A moving parent in slot 0.
+    Obj first = parent;
+    first.s = restingState (40, 30, 1, 50);
+    first.s.targetZ = 3;
+    gObjs[ZERO] = first;
 
     // Every link mode without a rotation mode.
     const int linkModes[] = { 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 999, 12 };
@@ -429,6 +438,10 @@ int main (int argc, char **argv)
     addChild (CHILD_TYPE, 6, 0, 1, P, E, -1);
     addChild (CHILD_TYPE, 3, 2, 0, P, -1, D);
     addChild (CHILD_TYPE, 3, 2, 0, P, 5000, D);
+    // Children of slot 0: the link modes run, flashes and rotation modes not.
+    const int zeroModes[][2] = { { 0, 1 }, { 2, 4 }, { 4, 5 }, { 7, 1 }, { 9, 1 }, { 3, 4 } };
+    for (const auto &[mode, rotation] : zeroModes)
+        addChild (CHILD_TYPE, mode, rotation, 1, ZERO, E, D);
     // A mode-5 child trailing the next child, which follows first.
     int trailing = gNextChild;
     addChild (CHILD_TYPE, 5, 0, 0, P, trailing + 1, D);
@@ -458,10 +471,11 @@ int main (int argc, char **argv)
     {
         gFrame = (unsigned) n;
         std::fprintf (out, "tick %d\n", n);
+        gObjs[ZERO].s = parentAt (n, gObjs[ZERO].s);
         gObjs[P].s = parentAt (n, gObjs[P].s);
         gObjs[E].s = endAt (n, gObjs[E].s);
         gObjs[D].s = farAt (n, gObjs[D].s);
-        for (int slot : { P, E, D })
+        for (int slot : { ZERO, P, E, D })
         {
             std::fprintf (out, "set %d", slot);
             printState (out, gObjs[slot].s);
