@@ -240,12 +240,14 @@ const EndCase END_CASES[] = {
           Thing &parent = w.placeParent (10);
           parent.spin = 5.0f;
           spawnLinks (10, 1);
+          for (int tick = 0; tick < 10; tick++)
+              w.step ();
       },
       [] (W &) {
           for (int slot = 11; slot <= 13; slot++)
               EXPECT_EQ (gThings[slot].angle, 20.0f) << slot;
       } },
-    { "type 600 in a link record, a shot and a move",
+    { "type 600 in a link record and a shot",
       [] (W &w) {
           w.linkRecord (1, 2, 600).next = 888;
           w.linkRecord (2);
