@@ -1038,6 +1038,88 @@ BITMAP *makeTallyStrip ()
     hline (picture, 0, 12, 279, BORDER + 2);
     return picture;
 }
+
+// "png/system/menu01bg.png": the background of the high-score table and the
+// initials entry, opaque: a dark teal field with faint stars, the rows' band
+// (y 70 to 236) a shade darker so the text stands out.
+BITMAP *makeMenuBackground ()
+{
+    BITMAP *picture = newPicture (280, 300);
+    fillScreenBackground (picture, TEAL, 3, 0, 113u);
+    for (int y = 70; y <= 236; y++)
+        for (int x = 12; x <= 267; x++)
+            if (((x + y) & 1) == 0)
+                picture->line[y][x] = (unsigned char) DARK_FILL;
+    for (int star = 0; star < 90; star++)
+    {
+        const int x = randomBelow (280), y = randomBelow (300);
+        if (y < 70 || y > 236)
+            plot (picture, x, y, star % 5 == 0 ? shade (ICE, 12) : shade (TEAL, 7));
+    }
+    return picture;
+}
+
+// "png/system/menu01b.png": the table's title, drawn masked at (70, 18);
+// 140 x 34, so it ends above the rule the table draws at y 54.
+BITMAP *makeHighScoreTitle ()
+{
+    BITMAP *picture = newPicture (140, 34);
+    drawCaption (picture, "HALL OF", 1, shade (ICE, 13));
+    int left, right;
+    drawTitle (picture, "SCORES", 1, 13, GOLD, 15, 6, &left, &right);
+    for (int k = 0; k < 2; k++)
+    {
+        hline (picture, 2, 20 + k, left - 4, BORDER + 7 - 3 * k);
+        hline (picture, right + 4, 20 + k, 137, BORDER + 7 - 3 * k);
+    }
+    return picture;
+}
+
+// "png/system/menu01c.png": the initials entry's side column, 57 x 285, drawn
+// translucently as it scrolls: diamonds on a rail every 57 rows, so its top
+// and bottom meet seamlessly.
+BITMAP *makeInitialsColumn ()
+{
+    constexpr int period = 57;
+    BITMAP *picture = newPicture (57, 285);
+    for (int y = 0; y < 285; y++)
+    {
+        const int phase = y % period;
+        const int reach = 24 - std::abs (phase - period / 2);
+        for (int x = 0; x < 57; x++)
+        {
+            const int across = std::abs (x - 28);
+            if (reach > 0 && across <= reach)
+                picture->line[y][x] = (unsigned char) shade (ICE, 4 + 10 * (reach - across) / 24);
+            else if (x == 3 || x == 53)
+                picture->line[y][x] = (unsigned char) shade (TEAL, 9);
+            else if ((x == 6 || x == 50) && phase % 4 == 0)
+                picture->line[y][x] = (unsigned char) shade (TEAL, 5);
+        }
+    }
+    return picture;
+}
+
+// "png/system/qivfonthi.png": the initials' glyphs, 16 x 16 each, side by
+// side in the entry's alphabet order; gold with a dark shadow.
+BITMAP *makeInitialsGlyphs ()
+{
+    const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!?";
+    const int count = (int) sizeof alphabet - 1;
+    BITMAP *picture = newPicture (16 * count, 16);
+    for (int index = 0; index < count; index++)
+    {
+        const char text[2] = {alphabet[index], 0};
+        Mask mask = textMask (text, 1);
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++)
+                if (mask.at (x, y))
+                    picture->line[y][16 * index + x] = (unsigned char) shade (GOLD, 15 - y / 2);
+                else if (mask.at (x - 1, y - 1))
+                    picture->line[y][16 * index + x] = (unsigned char) DARK_FILL;
+    }
+    return picture;
+}
 }
 
 int main (int argc, char **argv)
@@ -1076,5 +1158,9 @@ int main (int argc, char **argv)
     savePicture (makeChooserBackground (), "png/system/menu02bg.png");
     savePicture (makeTallyPanel (), "png/system/endlevel.png");
     savePicture (makeTallyStrip (), "png/system/endlevel2.png");
+    savePicture (makeMenuBackground (), "png/system/menu01bg.png");
+    savePicture (makeHighScoreTitle (), "png/system/menu01b.png");
+    savePicture (makeInitialsColumn (), "png/system/menu01c.png");
+    savePicture (makeInitialsGlyphs (), "png/system/qivfonthi.png");
     return 0;
 }

@@ -262,6 +262,11 @@ TEST_F (ArcadePlayOnScreen, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAnd
             gameOverSeen = std::chrono::steady_clock::now ();
             releaseKey (UP_KEY);   // nothing to steer now; the menus should not see it held
         }
+        // A course run's game over opens the after-game table (initials first for a place in it).
+        if (gameOverShot >= 0 && readMaskedText (shot, font, FRAME_X + 108, FRAME_Y + 60, 8, 64) == "initials")
+            holdKey ("a", KEY_HOLD_MILLISECONDS);
+        else if (gameOverShot >= 0 && readMaskedText (shot, font, FRAME_X + 10, FRAME_Y + 58, 21, 0) == "Rank Name Level Score")
+            holdKey ("Return", KEY_HOLD_MILLISECONDS);
         if (gameOverShot >= 0 && menuShown (shot, menu))
         {
             menuShot = taken;
