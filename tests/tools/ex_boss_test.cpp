@@ -45,14 +45,14 @@ constexpr int NODE = 96;
 constexpr int SMALL_BULLET = 60;
 constexpr int BIG_BULLET = 61;
 constexpr int DEBRIS_ACT = 35;          // 963 puts its fan into it
-constexpr int STEPS_PER_LINK = 8;       // a segment and the seven links after it
+constexpr int STEPS_PER_LINK = 10;      // a segment and the nine links after it
 constexpr int SELF_DESTRUCT = 4600;     // steps from the spawn to the script's kill
 constexpr int DEATH_TO_TALLY = 411;     // the death row's 240 steps, then the stage end's transition
 constexpr int NECK_LINK_MODE = 9;
 constexpr int EXPLOSIONS_NORMAL = 2;    // the option that makes each burst's count less a tenth
 
 // The parts the birth link makes, by type.
-const std::map<int, int> PARTS = { { SEGMENT, 6 }, { STING, 1 }, { ARM, 2 }, { LINK, 50 }, { NODE, 4 } };
+const std::map<int, int> PARTS = { { SEGMENT, 6 }, { STING, 1 }, { ARM, 2 }, { LINK, 64 }, { NODE, 4 } };
 
 // The colours of the head's chained bursts (shrapnel records 6, 7, 8) and of
 // the parts' sparks (record 2, moved to the neighbours by the loader).
@@ -344,7 +344,7 @@ TEST_F (ExBossTest, theSerpentBringsItsPartsFiresItsPatternsAndIsShotDownByHeldF
     EXPECT_EQ (watch.partsAtTally, 0) << "parts outlived the serpent";
 }
 
-// Without being hit, the serpent's body trails the neck by eight steps a
+// Without being hit, the serpent's body trails the neck by ten steps a
 // segment (mode 5 through the unseen links), its arms keep their distance
 // from the turning head and face as it does, the tether's first node sits on
 // the head; the script destroys it after its time and the stage still ends
@@ -376,7 +376,7 @@ TEST_F (ExBossTest, itsBodyTrailsTheNeckItsArmsTurnWithTheHeadAndTheScriptEndsIt
         const Thing &neck = gThings[chain.back ()];
         neckTrail.push_back ({ neck.x, neck.y });
         checkedSteps++;
-        // Each segment stands where the neck stood 8, 16, ... steps before.
+        // Each segment stands where the neck stood 10, 20, ... steps before.
         const int segments = (int) chain.size () / STEPS_PER_LINK;
         for (int k = 1; k <= segments; k++)
         {
@@ -408,7 +408,7 @@ TEST_F (ExBossTest, itsBodyTrailsTheNeckItsArmsTurnWithTheHeadAndTheScriptEndsIt
             watch.spawnStep, watch.deathStep, watch.tallyStep, chainLength, leastArmDistance, mostArmDistance,
             headAngles.size ());
     ASSERT_GT (checkedSteps, 1000);
-    // The sting, six segments and seven links after each.
+    // The sting, six segments and nine links after each.
     EXPECT_EQ (chainLength, 7 * STEPS_PER_LINK + 1);
     EXPECT_EQ (trailMismatches, 0);
     EXPECT_GT (headAngles.size (), 20u) << "the head hardly turned";
