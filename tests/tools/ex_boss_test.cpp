@@ -42,6 +42,8 @@ constexpr int ARM = 93;
 constexpr int DRONE = 94;
 constexpr int LINK = 95;   // the unseen links between the segments, and the neck
 constexpr int NODE = 96;
+constexpr int DRONE_SHOT = 93;          // the head's shot whose shrapnel code launches the drones
+constexpr int DRONES_A_LAUNCH = 4;
 constexpr int SMALL_BULLET = 60;
 constexpr int BIG_BULLET = 61;
 constexpr int DEBRIS_ACT = 35;          // 963 puts its fan into it
@@ -186,7 +188,9 @@ struct SerpentWatch
     std::map<int, int> mostParts;
     int partsAtTally = -1;
     int patternVolleys[PATTERN_COUNT] = {};
-    int dronesBeforeDamage = 0;
+    int launchesByTheShot = 0;   // before the damage states, whose link launches drones too
+    int lastShot = 0;
+    int lastDrones = 0;
     int firstDamageState[3] = { -1, -1, -1 };
     int burstParticles[3] = {};
     int partSparks = 0;
@@ -194,7 +198,6 @@ struct SerpentWatch
     int shipLossesInTheFight = 0;
     int lastPlayerState = 0;
     std::vector<int> lastOwner = std::vector<int> (MAX_THINGS, -2);
-    std::set<int> seenDrones;
 
     void look (int step)
     {
@@ -228,10 +231,10 @@ struct SerpentWatch
             for (const auto &[type, n] : partCounts ())
                 mostParts[type] = std::max (mostParts[type], n);
             hitPointsBeforeDeath = boss->hitPoints;
-            for (int slot = 0; slot < MAX_THINGS; slot++)
-                if (alive (gThings[slot]) && gThings[slot].type == DRONE && seenDrones.insert (slot).second
-                    && boss->damageState == 0)
-                    dronesBeforeDamage++;
+            const int drones = countOf (DRONE);
+            launchesByTheShot += boss->damageState == 0 && lastShot == DRONE_SHOT && boss->shot != DRONE_SHOT && drones == lastDrones + DRONES_A_LAUNCH;
+            lastShot = boss->shot;
+            lastDrones = drones;
             for (int state = 1; state <= 2; state++)
                 if (boss->damageState == state && firstDamageState[state] < 0)
                 {
@@ -326,15 +329,15 @@ TEST_F (ExBossTest, theSerpentBringsItsPartsFiresItsPatternsAndIsShotDownByHeldF
     printf ("volleys:");
     for (int p = 0; p < PATTERN_COUNT; p++)
         printf (" %s %d", PATTERN_NAMES[p], watch.patternVolleys[p]);
-    printf ("; ship losses in the fight %d; drones before the damage states %d; bursts %d %d %d, part sparks %d\n", watch.shipLossesInTheFight,
-            watch.dronesBeforeDamage, watch.burstParticles[0], watch.burstParticles[1], watch.burstParticles[2], watch.partSparks);
+    printf ("; ship losses in the fight %d; launches by shot 93 before the damage states %d; bursts %d %d %d, part sparks %d\n", watch.shipLossesInTheFight, watch.launchesByTheShot,
+            watch.burstParticles[0], watch.burstParticles[1], watch.burstParticles[2], watch.partSparks);
 
     ASSERT_GE (watch.spawnStep, 0) << "no serpent on level E";
     for (const auto &[type, n] : PARTS)
         EXPECT_EQ (watch.mostParts[type], n) << "parts of type " << type;
     for (int p = 0; p < PATTERN_COUNT; p++)
         EXPECT_GE (watch.patternVolleys[p], 2) << PATTERN_NAMES[p] << " was not fired";
-    EXPECT_GE (watch.dronesBeforeDamage, 4) << "its shot launched no drones";
+    EXPECT_GE (watch.launchesByTheShot, 2) << "shot 93 launched no drones";
     ASSERT_GE (watch.deathStep, 0) << "the serpent never died";
     EXPECT_LT (watch.deathStep - watch.spawnStep, SELF_DESTRUCT) << "the script, not the ship, ended it";
     EXPECT_LT (watch.hitPointsBeforeDeath, watch.maxHitPoints / 10) << "it was not shot down";
@@ -357,6 +360,7 @@ TEST_F (ExBossTest, itsBodyTrailsTheNeckItsArmsTurnWithTheHeadAndTheScriptEndsIt
     float leastArmDistance = 1e9f, mostArmDistance = 0;
     std::set<int> headAngles;
     int trailMismatches = 0;
+    int tetherStrays = 0;
     int chainLength = 0;
     play (watch, noControls, [&] (int step) {
         const int head = headSlot ();
@@ -400,6 +404,13 @@ TEST_F (ExBossTest, itsBodyTrailsTheNeckItsArmsTurnWithTheHeadAndTheScriptEndsIt
             }
             if (alive (part) && part.type == NODE && part.linkIndex == 0 && part.parent == head)
                 EXPECT_TRUE (part.x == boss.x && part.y == boss.y) << "the first node left the head at step " << step;
+            // The others hang between the head's centre and the sting's.
+            const Thing &end = gThings[sting];
+            if (alive (part) && part.type == NODE && part.linkIndex > 0 && part.parent == head)
+                tetherStrays += centreX (part) < std::min (centreX (boss), centreX (end)) - 16
+                                || centreX (part) > std::max (centreX (boss), centreX (end)) + 16
+                                || centreY (part) < std::min (centreY (boss), centreY (end)) - 16
+                                || centreY (part) > std::max (centreY (boss), centreY (end)) + 16;
         }
         headAngles.insert ((int) std::lround (boss.angle));
     });
@@ -411,6 +422,7 @@ TEST_F (ExBossTest, itsBodyTrailsTheNeckItsArmsTurnWithTheHeadAndTheScriptEndsIt
     // The sting, six segments and nine links after each.
     EXPECT_EQ (chainLength, 7 * STEPS_PER_LINK + 1);
     EXPECT_EQ (trailMismatches, 0);
+    EXPECT_EQ (tetherStrays, 0) << "tether nodes strayed from between the head and the sting";
     EXPECT_GT (headAngles.size (), 20u) << "the head hardly turned";
     EXPECT_LT (mostArmDistance - leastArmDistance, 0.5f) << "the arms do not keep their distance";
     ASSERT_GE (watch.deathStep, 0);
@@ -459,7 +471,7 @@ TEST_F (ExBossTest, loweredHitPointsPassBothDamageStatesAndItDiesInChainedBursts
     {
         EXPECT_GE (watch.firstDamageState[state] - watch.spawnStep, at) << "state " << state;
         EXPECT_LE (watch.firstDamageState[state] - watch.spawnStep, at + 6) << "state " << state;
-        EXPECT_GE (watch.dronesAtStateChange[state], 4) << "no drones at state " << state;
+        EXPECT_GE (watch.dronesAtStateChange[state], DRONES_A_LAUNCH) << "no drones at state " << state;
     }
     EXPECT_GT (lowestAfterLunge, 140) << "the second state's move did not lunge";
     ASSERT_GE (watch.deathStep, 0) << "held fire did not finish it";
