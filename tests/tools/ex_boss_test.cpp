@@ -232,7 +232,8 @@ struct SerpentWatch
                 mostParts[type] = std::max (mostParts[type], n);
             hitPointsBeforeDeath = boss->hitPoints;
             const int drones = countOf (DRONE);
-            launchesByTheShot += boss->damageState == 0 && lastShot == DRONE_SHOT && boss->shot != DRONE_SHOT && drones == lastDrones + DRONES_A_LAUNCH;
+            launchesByTheShot += boss->damageState == 0 && lastShot == DRONE_SHOT && boss->shot != DRONE_SHOT
+                                 && drones == lastDrones + DRONES_A_LAUNCH;
             lastShot = boss->shot;
             lastDrones = drones;
             for (int state = 1; state <= 2; state++)
@@ -477,8 +478,9 @@ TEST_F (ExBossTest, loweredHitPointsPassBothDamageStatesAndItDiesInChainedBursts
     ASSERT_GE (watch.deathStep, 0) << "held fire did not finish it";
     for (int k = 0; k < 3; k++)
         EXPECT_GT (watch.burstParticles[k], 0) << "no particles of chained burst " << k + 6;
-    // Sparks from the sting, the segments, the arms and the nodes at least.
-    EXPECT_GE (watch.partSparks, 13 * 4);
+    // The sting, six segments, two arms and four nodes throw eight sparks each
+    // (a burst of 8 less a tenth still makes 8).
+    EXPECT_GE (watch.partSparks, 13 * 8);
     ASSERT_GE (watch.tallyStep, 0);
     EXPECT_EQ (watch.tallyStep - watch.deathStep, DEATH_TO_TALLY);
     EXPECT_EQ (watch.partsAtTally, 0);
