@@ -195,6 +195,8 @@ struct SerpentWatch
     int burstParticles[3] = {};
     int partSparks = 0;
     int dronesAtStateChange[3] = {};
+    int stepsUnderTheBar = 0;     // the script's bar names the head
+    bool bossGrade = false;
     int shipLossesInTheFight = 0;
     int lastPlayerState = 0;
     std::vector<int> lastOwner = std::vector<int> (MAX_THINGS, -2);
@@ -227,6 +229,8 @@ struct SerpentWatch
             }
         if (boss && boss->state != STATE_DYING && deathStep < 0)
         {
+            stepsUnderTheBar += gBossThing == head;
+            bossGrade = boss->tdef->bossClass != 0;
             shipLossesInTheFight += lastPlayerState != PLAYER_DESTROYED && gPlayerState == PLAYER_DESTROYED;
             for (const auto &[type, n] : partCounts ())
                 mostParts[type] = std::max (mostParts[type], n);
@@ -334,6 +338,8 @@ TEST_F (ExBossTest, theSerpentBringsItsPartsFiresItsPatternsAndIsShotDownByHeldF
             watch.burstParticles[0], watch.burstParticles[1], watch.burstParticles[2], watch.partSparks);
 
     ASSERT_GE (watch.spawnStep, 0) << "no serpent on level E";
+    EXPECT_TRUE (watch.bossGrade);
+    EXPECT_GT (watch.stepsUnderTheBar, 0.9 * (watch.deathStep - watch.spawnStep)) << "the bar did not name the head";
     for (const auto &[type, n] : PARTS)
         EXPECT_EQ (watch.mostParts[type], n) << "parts of type " << type;
     for (int p = 0; p < PATTERN_COUNT; p++)
