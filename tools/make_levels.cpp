@@ -599,13 +599,51 @@ std::vector<int> scriptRow (int command, const Words &words)
     return row;
 }
 
+// Level E ends with a boss, the relay serpent (type 90): its head, arms,
+// sting, body segments, tether nodes and drones (IDs 230 to 240).
+constexpr char RELAY_SERPENT_STAGE = 'E';
+const char RELAY_SERPENT_SPRITES[] = "[230|021|spr_e_serpent.png]\n[231|011|spr_e_serpent.png]\n"
+                                     "[232|021|spr_e_serpent_lit.png]\n[233|021|spr_e_arm.png]\n"
+                                     "[234|011|spr_e_arm.png]\n[235|021|spr_e_segment.png]\n"
+                                     "[236|021|spr_e_sting.png]\n[237|021|spr_e_dart.png]\n"
+                                     "[238|011|spr_e_dart.png]\n[239|001|spr_e_node.png]\n"
+                                     "[240|001|spr_e_blank.png]\n";
+
+// After the gunship and the blast: the boss warning (boss02.xm follows), the
+// serpent four seconds on with its bar, the scroll stopping under it; shot
+// down, its death row (30) ends the stage; 75 seconds after the scroll stops
+// the script destroys it, through the same death row, well before the
+// warning's time-out.
+void addRelaySerpent (ScriptRows &rows)
+{
+    rows[16] = scriptRow (27, {{1, 2}, {2, 0}, {31, 888}});
+    rows[17] = scriptRow (17, {{1, 240}, {2, 18}});
+    // Spawn words: 9 hit points, 11 the death row, 16 the move, 20 to 22 the
+    // shot, its pause and first delay, 23 exempt from the mode's changes, 29
+    // the group the bar and the kill name.
+    rows[18] = scriptRow (1, {{1, 90}, {2, 180}, {3, -60}, {9, 180}, {11, 30}, {16, 60}, {20, 90}, {21, 30}, {22, 60},
+                              {23, 1}, {29, 5}, {31, 888}});
+    rows[19] = scriptRow (4, {{1, 5}, {31, 888}});
+    rows[20] = scriptRow (17, {{1, 100}, {2, 21}});
+    rows[21] = scriptRow (2, {{1, 0}, {2, 0}, {31, 888}});
+    rows[22] = scriptRow (17, {{1, -45}, {2, 23}});
+    rows[23] = scriptRow (16, {{1, 5}, {2, 0}, {3, 0}, {4, 1}});
+    rows[30] = scriptRow (51, {{1, 16}, {2, 1}, {31, 888}});
+    rows[31] = scriptRow (29, {{31, 888}});
+    rows[32] = scriptRow (17, {{1, 240}, {2, 33}});
+    rows[33] = scriptRow (20, {});
+}
+
 void writeShortStage (const ShortStage &stage, const fs::path &contentDir, const fs::path &stagingDir)
 {
     std::string name = std::string ("level") + stage.letter;
     fs::path levelDir = stagingDir / "level" / name;
     gSource = name;
     writeStagingFile (levelDir / (name + "desc.dat"), std::string (stage.title) + "[0|0]\n");
-    writeStagingFile (levelDir / (name + "spr.dat"), "[220|001|spr_e_drone.png]\n[221|011|spr_e_drone.png]\n");
+    std::string sprites = "[220|001|spr_e_drone.png]\n[221|011|spr_e_drone.png]\n";
+    if (stage.letter == RELAY_SERPENT_STAGE)
+        sprites += RELAY_SERPENT_SPRITES;
+    writeStagingFile (levelDir / (name + "spr.dat"), sprites);
 
     std::string tiles = readFile (contentDir / "levels" / "A" / "levelAtile.dat");
     for (size_t at = tiles.find ("tA_"); at != std::string::npos; at = tiles.find ("tA_", at + 1))
@@ -628,8 +666,13 @@ void writeShortStage (const ShortStage &stage, const fs::path &contentDir, const
     rows[13] = scriptRow (1, {{1, 73}, {2, 176}, {3, -32}, {6, 7}, {9, 40}, {20, 351}, {21, 777}, {22, 30}, {28, 122}});
     rows[14] = scriptRow (51, {{1, 6}, {2, 0}, {31, 888}});
     rows[15] = scriptRow (35, {{1, 9}, {2, 200}, {3, 90}, {4, 0}});
-    rows[16] = scriptRow (17, {{1, 240}, {2, 17}});
-    rows[17] = scriptRow (20, {});
+    if (stage.letter == RELAY_SERPENT_STAGE)
+        addRelaySerpent (rows);
+    else
+    {
+        rows[16] = scriptRow (17, {{1, 240}, {2, 17}});
+        rows[17] = scriptRow (20, {});
+    }
     writeStagingFile (levelDir / (name + "scr.dat"), scriptText (rows));
 
     MapSource deck;

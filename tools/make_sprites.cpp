@@ -1262,6 +1262,108 @@ BITMAP *drawDrone ()
     return picture;
 }
 
+// The relay serpent's colours: bright teal plates over a dark teal hull, so
+// that it stands out on the grey deck.
+const Rgb SERPENT_PLATE = {100, 190, 195}, SERPENT_DARK = {24, 70, 80};
+
+// The relay serpent, level E's boss, head down: a plated skull round a teal
+// relay lens, two mandibles at the bottom and an antenna crest at the top;
+// `lit` brightens the lens and the crest.
+BITMAP *drawSerpentHead (bool lit)
+{
+    BITMAP *picture = newPicture (40, 40);
+    Rgb plate = SERPENT_PLATE, dark = SERPENT_DARK;
+    for (int side : {-1, 1})
+    {
+        int jaw[] = {20 + side * 6, 28, 20 + side * 15, 30, 20 + side * 9, 39, 20 + side * 4, 33};
+        polygon (picture, 4, jaw, shadeOf (plate, 1.1));
+    }
+    int skull[] = {8, 6, 32, 6, 38, 18, 32, 32, 8, 32, 2, 18};
+    polygon (picture, 6, skull, shadeOf (dark, 1.0));
+    int crown[] = {10, 8, 30, 8, 35, 18, 30, 29, 10, 29, 5, 18};
+    polygon (picture, 6, crown, shadeOf (plate, 0.75));
+    drawPlate (picture, 11, 9, 18, 15, plate, 90u);
+    drawPlate (picture, 22, 9, 29, 15, plate, 91u);
+    for (int x : {14, 20, 26})
+        vline (picture, x, 0, 7, shadeOf (plate, lit ? 1.6 : 1.0));
+    for (int x : {14, 26})
+        putpixel (picture, x, 0, lit ? nearest (200, 255, 240) : nearest (60, 160, 150));
+    circlefill (picture, 20, 21, 7, shadeOf (dark, 0.7));
+    circle (picture, 20, 21, 7, shadeOf (plate, 1.5));
+    Rgb lens = lit ? Rgb {120, 255, 230} : Rgb {40, 190, 170};
+    circlefill (picture, 20, 21, 5, shadeOf (lens, 0.6));
+    circlefill (picture, 20, 21, 3, shadeOf (lens, 1.0));
+    circlefill (picture, 19, 20, 1, nearest (240, 255, 250));
+    for (int x : {8, 32})
+        putpixel (picture, x, 20, nearest (255, 90, 60));
+    return picture;
+}
+
+// One of its arms (20 x 20): a claw mount with a single barrel pointing down.
+BITMAP *drawSerpentArm ()
+{
+    BITMAP *picture = newPicture (20, 20);
+    Rgb plate = SERPENT_PLATE, dark = SERPENT_DARK;
+    circlefill (picture, 10, 8, 8, shadeOf (dark, 1.0));
+    circlefill (picture, 10, 7, 7, shadeOf (plate, 0.8));
+    drawRivet (picture, 6, 5, plate);
+    drawRivet (picture, 14, 5, plate);
+    rectfill (picture, 8, 11, 12, 19, shadeOf (dark, 1.2));
+    vline (picture, 10, 11, 18, shadeOf (plate, 1.4));
+    putpixel (picture, 10, 19, nearest (120, 255, 230));
+    circlefill (picture, 10, 7, 2, nearest (40, 190, 170));
+    return picture;
+}
+
+// A segment of its body (16 x 16): a ribbed ring round a teal core; `sting`
+// draws the tail's end, a barbed cone pointing up.
+BITMAP *drawSerpentSegment (bool sting)
+{
+    BITMAP *picture = newPicture (16, 16);
+    Rgb plate = SERPENT_PLATE, dark = SERPENT_DARK;
+    if (sting)
+    {
+        int barb[] = {8, 0, 14, 12, 8, 15, 2, 12};
+        polygon (picture, 4, barb, shadeOf (dark, 1.0));
+        int inner[] = {8, 2, 12, 11, 8, 13, 4, 11};
+        polygon (picture, 4, inner, shadeOf (plate, 0.9));
+        line (picture, 8, 2, 8, 12, shadeOf (plate, 1.5));
+    }
+    else
+    {
+        circlefill (picture, 8, 8, 7, shadeOf (dark, 1.0));
+        circle (picture, 8, 8, 7, shadeOf (plate, 1.2));
+        for (int y : {4, 8, 12})
+            hline (picture, 3, y, 12, shadeOf (plate, 0.8));
+    }
+    circlefill (picture, 8, sting ? 9 : 8, 2, nearest (40, 190, 170));
+    return picture;
+}
+
+// A drone it launches (16 x 16): a small delta with a teal eye, nose down.
+BITMAP *drawSerpentDrone ()
+{
+    BITMAP *picture = newPicture (16, 16);
+    Rgb plate = SERPENT_PLATE, dark = SERPENT_DARK;
+    int hull[] = {8, 15, 15, 2, 8, 5, 1, 2};
+    polygon (picture, 4, hull, shadeOf (dark, 1.0));
+    int deck[] = {8, 13, 13, 3, 8, 6, 3, 3};
+    polygon (picture, 4, deck, shadeOf (plate, 0.9));
+    circlefill (picture, 8, 8, 2, nearest (120, 255, 230));
+    putpixel (picture, 8, 8, nearest (240, 255, 250));
+    return picture;
+}
+
+// A node of its tether: a small glowing teal bead in the middle of a picture
+// as large as the head, so that the tether hangs between the parts' centres.
+BITMAP *drawSerpentNode ()
+{
+    BITMAP *picture = newPicture (40, 40);
+    int colours[] = {nearest (20, 90, 90), nearest (40, 190, 170), nearest (200, 255, 240)};
+    drawOrb (picture, 20, 20, 3, colours, 3);
+    return picture;
+}
+
 // A ramp of `count` palette entries between two colours.
 std::vector<int> rampOf (Rgb from, Rgb to, int count)
 {
@@ -1336,6 +1438,14 @@ void makeLevelPictures ()
     saveLevelPicture (drawWardenTail (false), "sprites", "spr_a_tail.png");
     saveLevelPicture (drawWardenTail (true), "sprites", "spr_a_tip.png");
     saveLevelPicture (drawDrone (), "sprites", "spr_e_drone.png");
+    saveLevelPicture (drawSerpentHead (false), "sprites", "spr_e_serpent.png");
+    saveLevelPicture (drawSerpentHead (true), "sprites", "spr_e_serpent_lit.png");
+    saveLevelPicture (drawSerpentArm (), "sprites", "spr_e_arm.png");
+    saveLevelPicture (drawSerpentSegment (false), "sprites", "spr_e_segment.png");
+    saveLevelPicture (drawSerpentSegment (true), "sprites", "spr_e_sting.png");
+    saveLevelPicture (drawSerpentDrone (), "sprites", "spr_e_dart.png");
+    saveLevelPicture (drawSerpentNode (), "sprites", "spr_e_node.png");
+    saveLevelPicture (newPicture (16, 16), "sprites", "spr_e_blank.png");
     saveLevelPicture (drawInterludeBackdrop ({0, 8, 30}, {40, 110, 200}, {120, 200, 255}), "tile", "bonus_bg1.png");
     saveLevelPicture (drawInterludeBackdrop ({14, 0, 24}, {120, 50, 160}, {230, 160, 255}), "tile", "bonus_bg2.png");
     saveLevelPicture (drawVortex ({30, 0, 0}, {255, 200, 60}, 3, 0.035), "tile", "effect_bg1.png");

@@ -596,8 +596,9 @@ TEST_F (SampleArchive, theGameLoadsTheLevelSpriteListsAndTileLists)
     ASSERT_EQ (result.exitStatus, 0) << result.errors;
     // Level A: the warden, its lit frame and its three parts' pictures have
     // flash copies (type 21), the negative hit frames not; the drone (levels B and on) and its hit frame:
-    // one copy. Level B's jungle list has 13 rows, its water two frames.
-    EXPECT_EQ (result.output, "levelA 5 27 6\nlevelB 1 13 0\nlevelE 1 27 6\nlevelK 1 27 6\nset 1 1 10\n");
+    // one copy. Level E adds the relay serpent's eight pictures with copies (types 21 and 1).
+    // Level B's jungle list has 13 rows, its water two frames.
+    EXPECT_EQ (result.output, "levelA 5 27 6\nlevelB 1 13 0\nlevelE 9 27 6\nlevelK 1 27 6\nset 1 1 10\n");
 }
 
 }
