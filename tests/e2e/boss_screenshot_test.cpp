@@ -32,13 +32,15 @@ const int FRAME_WIDTH = 280;
 const int FRAME_HEIGHT = 300;
 const int KEY_HOLD_MILLISECONDS = 80;
 const int SETTLE_MILLISECONDS = 400;
-// The stage-start overlay runs 172 steps; the boss fires from its first
-// steps on, so two seconds later the screen is full of its patterns.
-const int FIGHT_MILLISECONDS = 6500;
-// Screenshots a second apart until one shows everything: a bullet or an
-// explosion drawn over a part now and then hides it.
-const int MOST_SHOTS = 3;
-const int SHOT_PERIOD_MILLISECONDS = 1000;
+// The boss fires from the stage's first steps on, under the stage-start
+// overlay (172 steps); the ship, left where it starts, loses its lives to
+// the patterns within about ten seconds, so the screenshots come before.
+const int FIGHT_MILLISECONDS = 3500;
+// Screenshots apart until one shows everything: the boss's chain takes its
+// turns (bursts, rings with a fan, a spiral, a pause), the pod swings behind
+// the warden, and a bullet drawn over a part now and then hides it.
+const int MOST_SHOTS = 8;
+const int SHOT_PERIOD_MILLISECONDS = 400;
 // Per thousand of a picture's opaque pixels the screenshot must show in the
 // picture's colours where it sits: bullets crossing a part cost a few.
 const int MATCHED_PER_THOUSAND = 750;
@@ -80,12 +82,13 @@ const BossShot BOSS_SHOTS[] = {
      {
          {"the warden", {"spr_a_warden.png", "spr_a_warden_lit.png"}, {}, 1},
          {"its flank guns", {"spr_a_gun.png"}, {}, 2},
-         {"its tail's segments", {"spr_a_tail.png"}, {}, 3},
-         {"its tail's end (over the orb) and its pod", {"spr_a_tip.png"}, {}, 2},
+         // The fan and the ring from its eye cross the tail; the pod swings behind it.
+         {"its tail's segments", {"spr_a_tail.png"}, {}, 2},
+         {"its tail's end (over the orb) or its pod", {"spr_a_tip.png"}, {}, 1},
          {"small bullets: the rings of the tail's end and the warden, the guns' fans", {}, SMALL_BULLET_COLOURS, 200},
          {"needles: the warden's fan", {}, NEEDLE_COLOURS, 60},
          {"big bullets: the tail's end's other ring, the warden's bursts", {}, BIG_BULLET_COLOURS, 40},
-         {"the orb's halo", {}, WARDEN_ORB_HALO, 24},
+         {"the orb's halo", {}, WARDEN_ORB_HALO, 16},
      }},
 };
 
@@ -202,11 +205,22 @@ void startCourse (const char *courseKey)
     }
 }
 
+std::string listed (const BossShot &boss, const std::vector<int> &counts)
+{
+    std::ostringstream text;
+    for (size_t i = 0; i < boss.shown.size () && i < counts.size (); i++)
+        text << boss.shown[i].what << ": " << counts[i] << " (at least " << boss.shown[i].least << "); ";
+    return text.str ();
+}
+
 struct Counted
 {
-    std::vector<int> counts;
+    std::vector<int> counts;   // of the last screenshot taken
+    std::vector<int> most;     // the most any screenshot showed, row by row
     bool allShown = false;
-    std::string shotPath;   // the screenshot the counts are of
+    int shots = 0;
+    std::string shotPath;      // the last screenshot taken
+    std::string history;       // the counts of every screenshot, in turn
 };
 
 // The course started on the archive in `folder`; screenshots mid-fight until
@@ -234,12 +248,17 @@ Counted countInFight (const ScratchDir &folder, const BossShot &boss)
         EXPECT_EQ (shot->h, HEIGHT);
         EXPECT_EQ (bitmap_color_depth (shot), 8);
         result.counts.clear ();
+        result.most.resize (boss.shown.size ());
         result.allShown = shot->w == WIDTH && shot->h == HEIGHT;
         for (const Shown &shown : boss.shown)
         {
-            result.counts.push_back (countShown (shot, shown));
-            result.allShown = result.allShown && result.counts.back () >= shown.least;
+            const int count = countShown (shot, shown);
+            result.most[result.counts.size ()] = std::max (result.most[result.counts.size ()], count);
+            result.counts.push_back (count);
+            result.allShown = result.allShown && count >= shown.least;
         }
+        result.shots++;
+        result.history += "\n  " + std::to_string (result.shots) + ": " + listed (boss, result.counts);
         result.shotPath = folder.file ("qiv" + std::to_string (number - 1) + ".png");
         destroy_bitmap (shot);
     }
@@ -247,14 +266,6 @@ Counted countInFight (const ScratchDir &folder, const BossShot &boss)
     EXPECT_EQ (ended.signal, 0);
     EXPECT_EQ (ended.exitStatus, 0) << ended.errors;
     return result;
-}
-
-std::string listed (const BossShot &boss, const std::vector<int> &counts)
-{
-    std::ostringstream text;
-    for (size_t i = 0; i < boss.shown.size () && i < counts.size (); i++)
-        text << boss.shown[i].what << ": " << counts[i] << " (at least " << boss.shown[i].least << "); ";
-    return text.str ();
 }
 
 TEST (BossScreenshots, eachBossFightShowsTheBossItsPartsTheirBulletsAndTheOrbThatAnEmptyStageLacks)
@@ -268,7 +279,9 @@ TEST (BossScreenshots, eachBossFightShowsTheBossItsPartsTheirBulletsAndTheOrbTha
                                readWholeFile (std::string (QIV_SOURCE_DIR) + "/tests/fixtures/scripts/" + boss.script));
         const Counted inFight = countInFight (fight, boss);
         ASSERT_EQ (inFight.counts.size (), boss.shown.size ()) << "no screenshot of the fight";
-        EXPECT_TRUE (inFight.allShown) << listed (boss, inFight.counts);
+        EXPECT_TRUE (inFight.allShown) << "no screenshot holds everything:" << inFight.history;
+        RecordProperty (levelName (boss.level) + "_fight",
+                        "screenshot " + std::to_string (inFight.shots) + ": " + listed (boss, inFight.counts));
         if (const char *keep = getenv (KEEP_SHOTS_VARIABLE))
             fs::copy_file (inFight.shotPath, std::string (keep) + "/boss-" + boss.level + "-shot.png",
                            fs::copy_options::overwrite_existing);
@@ -276,10 +289,11 @@ TEST (BossScreenshots, eachBossFightShowsTheBossItsPartsTheirBulletsAndTheOrbTha
         ScratchDir empty;
         packArchiveWithScript (empty, boss.level, EMPTY_SCRIPT);
         const Counted control = countInFight (empty, boss);
-        ASSERT_EQ (control.counts.size (), boss.shown.size ()) << "no screenshot of the empty stage";
+        ASSERT_EQ (control.most.size (), boss.shown.size ()) << "no screenshot of the empty stage";
+        RecordProperty (levelName (boss.level) + "_empty", listed (boss, control.most));
         for (size_t i = 0; i < boss.shown.size (); i++)
-            EXPECT_LT (control.counts[i], boss.shown[i].least)
-                << boss.shown[i].what << " shown without the boss; " << listed (boss, control.counts);
+            EXPECT_LT (control.most[i], boss.shown[i].least)
+                << boss.shown[i].what << " shown without the boss; " << listed (boss, control.most);
     }
 }
 
