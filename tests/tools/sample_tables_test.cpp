@@ -406,7 +406,7 @@ TEST_F (SampleTables, theWardenIsACoreWithLinkedPartsThatFireFormations)
         {
             ASSERT_TRUE (holds (circles, circle, MAX_CIRCLE_DEFS)) << "circle " << circle;
             bool permanent = circles.at (circle, 5) == 888;
-            orb = orb || (permanent && circles.at (circle, 10) == 0);
+            orb = orb || (permanent && circles.at (circle, 10) == 0 && circles.at (circle, 4) >= 6);   // radius size / 6
             line = line || (permanent && circles.at (circle, 10) == 1 && circles.at (circle, 12) != 0);
         }
     EXPECT_TRUE (orb) << "a permanent orb";
