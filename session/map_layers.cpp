@@ -185,6 +185,9 @@ void releaseTileLayer (int layerNumber)
     if (layerNumber < 0 || layerNumber >= MAX_TILE_LAYERS)
         return;
     freeLayerBuffers (&gTileLayers[layerNumber]);
+    // Nothing of the layer outlives it: a stage that loads fewer layers than
+    // the game before must start the same whatever that game left.
+    gTileLayers[layerNumber] = TileLayer {};
     gTileLayers[layerNumber].active = LAYER_INACTIVE;
 }
 

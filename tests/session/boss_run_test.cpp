@@ -72,6 +72,7 @@ constexpr uint8_t CONTROL = 1 << CONTROL_FIRE;
 const BossRun BOSS_RUNS[] = {
     // The warden rides in at step 4,229.
     { 0, 75, { 4400, 4600, 4800 }, 4, "bossA.trace" },
+    { 4, 90, { 2500, 2700, 2900 }, 4, "bossE.trace" },
 };
 
 std::string PrintToString (const BossRun &run)

@@ -288,4 +288,33 @@ TEST_F (CourseRunTest, theShipShootsEnemiesThatFireAndTakesTheirItems)
     EXPECT_GT (gTally.scoreAfter, gTally.scoreBefore) << "the tally added no bonus";
 }
 
+
+// A demo replays on a fresh program what was recorded after other games, so
+// a stage must start the same whatever the game before it left behind.
+TEST_F (CourseRunTest, aStageStartsTheSameAfterAnyEarlierGame)
+{
+    const int STEPS = 40;
+    auto stageHashes = [] (int level, int steps) {
+        startHeadlessLevel (level);
+        gLives = 100;
+        std::vector<uint64_t> hashes (steps);
+        std::vector<uint8_t> controls (steps);
+        for (int step = 0; step < steps; step++)
+            controls[step] = weavingWithFire (step);
+        EXPECT_EQ (runHeadlessSteps (controls.data (), steps, 0, hashes.data ()), steps);
+        return hashes;
+    };
+    const int LEVEL_E = COURSE_STAGE_LEVELS[COURSE_EX][0];
+    const std::vector<uint64_t> first = stageHashes (LEVEL_E, STEPS);
+    // Level A loads more layers than level E and rewrites tables as it plays.
+    for (int level : {LEVEL_A, COURSE_STAGE_LEVELS[COURSE_ARCADE][1]})
+    {
+        stageHashes (level, 3000);
+        setUpArcadeNewGame ();
+        const std::vector<uint64_t> again = stageHashes (LEVEL_E, STEPS);
+        for (int step = 0; step < STEPS; step++)
+            ASSERT_EQ (again[step], first[step]) << "after level " << level << ", step " << step;
+    }
+}
+
 }
