@@ -340,6 +340,15 @@ TEST (DemoHeader, aRefusedPlaybackIsFatalAndChangesNoSetting)
     }
 }
 
+TEST (DemoHeader, aRecordingThatCannotBeCreatedIsFatalError14)
+{
+    ScratchDir dir;
+    ScopedCurrentDir here (dir.path ());
+    const ChildResult result = runInChild ([] { openDemoRecording ("no-such-folder/x.dmo"); });
+    EXPECT_EQ (result.exitStatus, 1);
+    EXPECT_EQ (result.errors, "Ack!  Error 14: Unable to create demo file\n\n");
+}
+
 TEST (DemoDescription, everyKindOfFileHasItsLine)
 {
     ScratchDir dir;
