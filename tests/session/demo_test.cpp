@@ -103,6 +103,18 @@ struct LiveSettings
         return { gStageIndex, gSkill,    gExplosions, gSingleLevelRun, gShipSpeed,
                  gGameMode,   gBossRush, gCourse,     gAutoOverdrive };
     }
+    void restore () const
+    {
+        gStageIndex = stageIndex;
+        gSkill = skill;
+        gExplosions = explosions;
+        gSingleLevelRun = singleLevelRun;
+        gShipSpeed = shipSpeed;
+        gGameMode = gameMode;
+        gBossRush = bossRush;
+        gCourse = course;
+        gAutoOverdrive = autoOverdrive;
+    }
     bool operator== (const LiveSettings &) const = default;
 };
 
@@ -155,6 +167,7 @@ protected:
         gLevelTallyHook = nameTally;
         gWaitTurnHook = releaseKeysWhileWaiting;
         releaseAllKeys ();
+        mLive = LiveSettings::now ();
         setUpArcadeNewGame ();
         gExplosions = 2;
     }
@@ -171,6 +184,7 @@ protected:
         releaseAllKeys ();
         remove (RECORDING);
         remove (TEMP_DEMO_NAME);
+        mLive.restore ();
     }
 
     // A new game as the menus start one: the stage list's level at the
@@ -207,6 +221,7 @@ protected:
 
     ScreenRequest (*mTally) () = nullptr;
     void (*mTurn) () = nullptr;
+    LiveSettings mLive = {};
 };
 
 
@@ -214,6 +229,7 @@ TEST (DemoHeader, theWrittenHeaderHoldsTheSettingsAfterTheLetterJ)
 {
     ScratchDir dir;
     ScopedCurrentDir here (dir.path ());
+    const LiveSettings live = LiveSettings::now ();
     gStageIndex = 0;
     gSkill = EXPERT;
     gExplosions = 2;
@@ -232,6 +248,7 @@ TEST (DemoHeader, theWrittenHeaderHoldsTheSettingsAfterTheLetterJ)
     writeDemoFrame (controlByte ());
     closeDemoFile ();
     EXPECT_EQ (dir.read ("example.dmo"), std::string ("J!52010000\x14\xFF"));
+    live.restore ();
 }
 
 // Every field refused on its own, from a good header of each letter; the
