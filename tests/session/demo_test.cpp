@@ -20,6 +20,7 @@
 #include "common/screen_requests.h"
 #include "common/settings.h"
 #include "common/stage.h"
+#include "common/timing.h"
 #include "services/demo_file.h"
 #include "services/input.h"
 #include "session/demo.h"
@@ -157,6 +158,10 @@ uint64_t stepWithKey (uint8_t control, int scancode)
     return hashDemoStep ();
 }
 
+// Lives enough that no ship lost ends a game the scripted controls play;
+// off for demos that replay in the game as it is.
+bool gManyLives = true;
+
 class DemoTest : public SampleGameTest
 {
 protected:
@@ -185,6 +190,7 @@ protected:
         remove (RECORDING);
         remove (TEMP_DEMO_NAME);
         mLive.restore ();
+        gManyLives = true;
     }
 
     // A new game as the menus start one: the stage list's level at the
@@ -193,7 +199,8 @@ protected:
     {
         resetForNewGame ();
         startLevel (gSingleLevelRun ? gStageIndex : gStageLevels[gStageIndex]);
-        gLives = 100;
+        if (gManyLives)
+            gLives = 100;
     }
 
     // A named recording of the controls; the hash after every step.
@@ -710,10 +717,48 @@ TEST_F (DemoTest, aBossRushStartsAtTheHighestFunctionKeyHeldAndItsDemoThere)
     }
 }
 
+int gHookedSteps;
+long gHookedBytes[40];
+
+void raiseTick ()
+{
+    gTimerTicks = 1;
+}
+
+void noteStep ()
+{
+    gHookedBytes[gHookedSteps++] = gDemoStepCount;
+    if (gHookedSteps == 40)
+        gScreenRequest = SCREEN_MAIN_MENU;
+}
+
+// The step hook, unset in the game, sees every step the loop runs, after it.
+TEST_F (DemoTest, theSessionLoopCallsItsStepHookAfterEveryStep)
+{
+    EXPECT_EQ (gSessionStepHook, nullptr);
+    void (*const idle) () = gSessionIdleHook;
+    gSessionIdleHook = raiseTick;
+    gSessionStepHook = noteStep;
+    gHookedSteps = 0;
+    gDemoRecordState = DEMO_RECORDING_NAMED;
+    snprintf (gDemoRecordName, sizeof gDemoRecordName, "%s", RECORDING);
+    startGame ();
+    EXPECT_EQ (runGameSession (), SCREEN_MAIN_MENU);
+    gSessionStepHook = nullptr;
+    gSessionIdleHook = idle;
+    ASSERT_EQ (gHookedSteps, 40);
+    for (int n = 0; n < 40; n++)
+        EXPECT_EQ (gHookedBytes[n], n + 1);
+    closeDemoFile ();
+    EXPECT_EQ (readWholeFile (RECORDING).size (), (size_t) DEMO_HEADER_SIZE + 40);
+}
+
 // The committed demo of level A replays as its committed trace, drawn or
-// not. QIV_RENEW_DEMOS=1 records it afresh from the scripted controls.
+// not, with the lives a game has, as the game itself plays it back.
+// QIV_RENEW_DEMOS=1 records it afresh from the scripted controls.
 TEST_F (DemoTest, theCommittedDemoReplaysAsItsTrace)
 {
+    gManyLives = false;
     if (getenv ("QIV_RENEW_DEMOS"))
         record (scriptedControls (RECORDED_STEPS / 2), committedDemoPath ().c_str ());
     const std::string bytes = readWholeFile (committedDemoPath ());
@@ -731,6 +776,27 @@ TEST_F (DemoTest, theCommittedDemoReplaysAsItsTrace)
         expectTraced (COMMITTED_TRACE, played, true);
         gScreenRequest = SCREEN_NONE;
     }
+}
+
+// A demo and its trace from elsewhere (qivdrosk_trace under a display):
+// QIV_REPLAY_DEMO names the demo, QIV_REPLAY_TRACE its trace; the headless
+// playback agrees with the trace over the steps both hold.
+TEST_F (DemoTest, aDemoRecordedByTheGameReplaysAsItsTrace)
+{
+    const char *demo = getenv ("QIV_REPLAY_DEMO");
+    const char *trace = getenv ("QIV_REPLAY_TRACE");
+    if (!demo || !trace)
+        GTEST_SKIP () << "QIV_REPLAY_DEMO and QIV_REPLAY_TRACE name a demo and its trace";
+    const std::vector<uint64_t> traced = readTrace (trace);
+    const std::string bytes = readWholeFile (demo);
+    ASSERT_FALSE (traced.empty ());
+    gManyLives = false;
+    std::vector<uint64_t> played = play (demo, (int) bytes.size (), 1);
+    played.pop_back ();
+    const size_t common = std::min (played.size (), traced.size ());
+    EXPECT_GT (common, 0u);
+    for (size_t n = 0; n < common; n++)
+        ASSERT_EQ (played[n], traced[n]) << "first at step " << n;
 }
 
 }
