@@ -63,7 +63,7 @@ const char *const LEVEL_LABELS[LAST_SINGLE_LEVEL + 1] = { "1",   "2",   "3",   "
 
 bool holdsAutoOverdrive (int version)
 {
-    return version == 'H' || version == DEMO_LETTER_J;
+    return version == DEMO_LETTER_H || version == DEMO_LETTER_J;
 }
 
 DemoHeaderCheck readHeader (FILE *file, DemoHeader *header)

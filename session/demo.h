@@ -6,7 +6,7 @@
 
 // New recordings carry 'J'; 'G' to 'J' are read.
 constexpr int DEMO_LETTER_OLDEST = 'G';
-constexpr int DEMO_LETTER_I = 'I';
+constexpr int DEMO_LETTER_H = 'H';
 constexpr int DEMO_LETTER_J = 'J';
 constexpr int DEMO_LETTER_WRITTEN = DEMO_LETTER_J;
 
