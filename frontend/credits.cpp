@@ -34,6 +34,7 @@ const CreditsLine CREDITS_TEXT[CREDITS_LINES] = {
     {178, FONT_ROW_PLAIN, "Special Thanks to"},
     {186, FONT_ROW_BRIGHT, "Allegro and DUMB"},
     {194, FONT_ROW_BRIGHT, "Everyone who plays and tests"},
+    {202, FONT_ROW_BRIGHT, "And all fans!"},
 };
 int gCreditsY;
 
