@@ -76,8 +76,16 @@ std::vector<uint32_t> topOfPlayfield (const std::vector<uint32_t> &window, int w
     return rows;
 }
 
-// The menu's picture fills the playfield and its top stands still; the
-// intro's scenes scroll, jitter or flicker, and are black in between.
+void runXdotool (const std::string &arguments)
+{
+    const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
+    if (system (command.c_str ()) != 0)
+        ADD_FAILURE () << "failed: " << command;
+}
+
+}
+
+// The intro's scenes scroll, jitter or flicker, and are black in between.
 bool showsStillMenu (unsigned long window, int width, int height)
 {
     const Playfield field = playfieldOf (width, height);
@@ -93,15 +101,6 @@ bool showsStillMenu (unsigned long window, int width, int height)
     sleepMilliseconds (STILL_MILLISECONDS);
     const std::vector<uint32_t> second = captureWindow (window, width, height);
     return second.size () == first.size () && topOfPlayfield (second, width, field) == top;
-}
-
-void runXdotool (const std::string &arguments)
-{
-    const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
-    if (system (command.c_str ()) != 0)
-        ADD_FAILURE () << "failed: " << command;
-}
-
 }
 
 void sleepMilliseconds (int milliseconds)

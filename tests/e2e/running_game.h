@@ -69,6 +69,10 @@ std::vector<uint32_t> captureWindow (unsigned long window, int width, int height
 
 void sleepMilliseconds (int milliseconds);
 
+// The main menu's still frame in the window: its picture fills the top of
+// the playfield, and that top is the same a quarter of a second later.
+bool showsStillMenu (unsigned long window, int width, int height);
+
 // True for a run the X server refused a connection to: a busy virtual
 // display now and then does, and such a run says nothing of the game.
 bool displayRefusedTheRun (const ChildResult &result);

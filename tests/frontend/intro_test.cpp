@@ -20,6 +20,7 @@
 #include "frontend/screen_loop.h"
 #include "services/colour_tables.h"
 #include "services/input.h"
+#include "services/random_table.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/support/colour_maps.h"
 #include "tests/support/picture_text.h"
@@ -169,6 +170,8 @@ TEST_F (IntroTest, theRandomGroupsLieInTheirRanges)
         {8, 12, 0, 259, 12, 211},
         {9, 13, 32, 231, 32, 131},
     };
+    // The sample's table, whichever suite ran before.
+    loadRandomTable ();
     enter ();
     for (const Case &c : cases)
     {
