@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "common/controls.h"
 #include "common/pictures.h"
@@ -17,6 +18,7 @@
 #include "common/timing.h"
 #include "frontend/front_end.h"
 #include "frontend/intro.h"
+#include "frontend/main_menu.h"
 #include "frontend/screen_loop.h"
 #include "services/colour_tables.h"
 #include "services/input.h"
@@ -368,6 +370,40 @@ TEST_F (IntroTest, theLoopFromTheIntroReachesTheMainMenuWithoutInput)
     EXPECT_EQ (sIdleTurns, 2197);
     for (BITMAP *picture : gIntroPictures)
         EXPECT_EQ (picture, nullptr);
+}
+
+
+std::vector<uintptr_t> gMenuEntryDepths;
+
+// The address of a local here marks how deep the stack is at the menu's entry.
+__attribute__ ((noinline)) void recordMenuEntryDepth ()
+{
+    volatile int marker = 0;
+    gMenuEntryDepths.push_back ((uintptr_t) &marker);
+}
+
+// The program's own order: the intro, the menu idling 51 seconds into the
+// intro again from its first scene, and so on, the stack where it was.
+TEST_F (IntroTest, theMenusIdleBringsTheIntroBackFromItsStartWithoutTheStackGrowing)
+{
+    gMenuEntryDepths.clear ();
+    gMainMenuEntryObserver = recordMenuEntryDepth;
+    sIdleScript = [] (int) {
+        releaseEverything ();
+        if (gMenuEntryDepths.size () == 3)
+            key[KEY_ESC] = 1;
+    };
+    runFrontEnd (SCREEN_INTRO);
+    gMainMenuEntryObserver = nullptr;
+    sIdleScript = nullptr;
+    ASSERT_EQ (gMenuEntryDepths.size (), 3u);
+    EXPECT_EQ (gMenuEntryDepths[1], gMenuEntryDepths[0]);
+    EXPECT_EQ (gMenuEntryDepths[2], gMenuEntryDepths[0]);
+    // Three whole intros and two idle spells of the menu.
+    const int introTurns = 2197;
+    const int idleTurns = MENU_IDLE_SECONDS * 60;
+    EXPECT_GE (sIdleTurns, 3 * introTurns + 2 * idleTurns);
+    EXPECT_LT (sIdleTurns, 3 * introTurns + 2 * idleTurns + 100);
 }
 
 }
