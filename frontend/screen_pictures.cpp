@@ -10,10 +10,14 @@
 BITMAP *screenPicture (int slot, const char *path)
 {
     if (!gPictures[slot])
-    {
-        gPictures[slot] = loadImageObject (makeObjectName (path));
-        if (!gPictures[slot])
-            exitWithFileError (FILE_ERROR_NOT_DECODED, makeObjectName (path));
-    }
+        gPictures[slot] = loadScreenPicture (path);
     return gPictures[slot];
+}
+
+BITMAP *loadScreenPicture (const char *path)
+{
+    BITMAP *picture = loadImageObject (makeObjectName (path));
+    if (!picture)
+        exitWithFileError (FILE_ERROR_NOT_DECODED, makeObjectName (path));
+    return picture;
 }

@@ -11,3 +11,6 @@ constexpr int CHOOSER_BACKGROUND_SLOT = 21;    // "menu02bg.png"
 // The slot's picture, loaded from the archives when the slot is empty: a
 // missing object is file error 200, one that does not decode file error 201.
 BITMAP *screenPicture (int slot, const char *path);
+// A picture the caller keeps outside the slots; one that does not decode is
+// file error 201.
+BITMAP *loadScreenPicture (const char *path);

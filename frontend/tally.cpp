@@ -16,6 +16,7 @@
 #include "common/stage.h"
 #include "common/timing.h"
 #include "engine/scoring.h"
+#include "frontend/ending.h"
 #include "frontend/return_router.h"
 #include "frontend/screen_loop.h"
 #include "frontend/screen_style.h"
@@ -305,7 +306,7 @@ ScreenRequest finishLevelTally ()
     if (!gBossRush && gStageIndex >= COURSE_STAGES)
     {
         stopDemo ();
-        // The ending is to come; the run ends as it will after the ending.
+        runEnding ();
         gLevelState = ENDED_LEVEL_STATE;
         return returnToMenu ();
     }

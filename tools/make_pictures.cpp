@@ -1120,6 +1120,314 @@ BITMAP *makeInitialsGlyphs ()
     }
     return picture;
 }
+
+// ---- The intro, the ending and the credits ----
+
+// Smooth noise 0..1 from a lattice of `cell` pixels.
+double valueNoise (double x, double y, int cell, unsigned salt)
+{
+    const int cx = (int) std::floor (x / cell), cy = (int) std::floor (y / cell);
+    const double fx = x / cell - cx, fy = y / cell - cy;
+    auto corner = [&] (int i, int j) { return (hashOf (cx + i, cy + j, salt) & 1023) / 1023.0; };
+    const double sx = fx * fx * (3 - 2 * fx), sy = fy * fy * (3 - 2 * fy);
+    const double top = corner (0, 0) + (corner (1, 0) - corner (0, 0)) * sx;
+    const double bottom = corner (0, 1) + (corner (1, 1) - corner (0, 1)) * sx;
+    return top + (bottom - top) * sy;
+}
+
+double cloudiness (double x, double y, unsigned salt)
+{
+    return 0.55 * valueNoise (x, y, 48, salt) + 0.3 * valueNoise (x, y, 20, salt + 7) + 0.15 * valueNoise (x, y, 8, salt + 13);
+}
+
+void scatterStars (BITMAP *picture, int count, int bottom)
+{
+    for (int k = 0; k < count; k++)
+    {
+        const int x = randomBelow (picture->w), y = randomBelow (bottom);
+        plot (picture, x, y, k % 7 == 0 ? WHITE : shade (ICE, 8 + randomBelow (6)));
+    }
+}
+
+// Hills from `horizon` down, their ridge a sum of waves, shaded from the ridge.
+void drawHills (BITMAP *picture, int horizon, double height, int block, unsigned salt)
+{
+    for (int x = 0; x < picture->w; x++)
+    {
+        const double ridge = horizon - height * (0.5 + 0.3 * std::sin (x * 0.021 + salt) + 0.2 * std::sin (x * 0.067 + 2 * salt));
+        for (int y = (int) ridge; y < picture->h; y++)
+            if (y >= 0)
+            {
+                const int depth = y - (int) ridge;
+                const int level = 9 - depth / 6 + ((hashOf (x, y, salt) & 7) == 0 ? 1 : 0);
+                plot (picture, x, y, shade (block, level < 2 ? 2 : level));
+            }
+    }
+}
+
+// A blended overlay: noise above `threshold` in a ramp, the rest colour 0.
+BITMAP *makeCloudOverlay (int w, int h, int block, double threshold, unsigned salt)
+{
+    BITMAP *picture = newPicture (w, h);
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+        {
+            const double c = cloudiness (x, y, salt);
+            if (c > threshold)
+                picture->line[y][x] = (unsigned char) shade (block, 4 + (int) ((c - threshold) / (1 - threshold) * 11));
+        }
+    return picture;
+}
+
+// A creature or craft seen from above: a body of `segments` rounded lumps
+// along its length, wings, an outline and glowing eyes or engines.
+BITMAP *makeActor (int w, int h, int body, int glow, int segments, bool wings, unsigned salt)
+{
+    BITMAP *picture = newPicture (w, h);
+    const double cx = (w - 1) / 2.0;
+    for (int y = 1; y < h - 1; y++)
+        for (int x = 1; x < w - 1; x++)
+        {
+            const double u = (x - cx) / (w / 2.0 - 1), v = (y - 1) / (double) (h - 3);
+            const double lump = 0.55 + 0.25 * std::cos (v * segments * TURN / 2);
+            double width = lump * std::sin (v * TURN / 2);
+            if (wings && v > 0.3 && v < 0.65)
+                width = std::max (width, 1.0 - std::abs (v - 0.45) * 4);
+            if (std::abs (u) <= width)
+            {
+                const int level = 11 - (int) (std::abs (u) / (width + 0.01) * 7) - (int) (v * 3) + (int) (hashOf (x, y, salt) & 1);
+                picture->line[y][x] = (unsigned char) shade (body, level);
+            }
+        }
+    outline (picture, DARK_FILL, false);
+    for (int side : {-1, 1})
+    {
+        const int ex = (int) (cx + side * w / 6.0), ey = h / 4;
+        plot (picture, ex, ey, shade (glow, 15));
+        plot (picture, ex, ey + 1, shade (glow, 12));
+    }
+    return picture;
+}
+
+BITMAP *makeLogo (const char *word, int block)
+{
+    BITMAP *picture = newPicture (290, 310);
+    for (int k = 0; k < 90; k++)
+    {
+        const int y = 40 + randomBelow (230);
+        hline (picture, 0, y, 289, shade (block, 1 + randomBelow (3)));
+    }
+    int left, right;
+    drawTitle (picture, word, 2, 130, block, 15, 6, &left, &right);
+    drawRails (picture, 150, left, right);
+    drawCaption (picture, "QIV DROSK TAVOK", 190, shade (block, 12));
+    return picture;
+}
+
+// A scrolling scene: sky, far stars, hills; 280 x h, no colour 0.
+BITMAP *makeLandscape (int h, int sky, int ground, int horizon, double hills, unsigned salt, int stars)
+{
+    BITMAP *picture = newPicture (280, h);
+    fillScreenBackground (picture, sky, 1, 6, salt);
+    scatterStars (picture, stars, horizon);
+    drawHills (picture, horizon, hills, ground, salt);
+    drawHills (picture, horizon + (h - horizon) / 3, hills * 0.6, ground, salt + 3);
+    return picture;
+}
+
+BITMAP *makeDesertSand ()
+{
+    BITMAP *picture = newPicture (280, 400);
+    for (int x = 0; x < 280; x++)
+    {
+        const int top = 330 + (int) (14 * std::sin (x * 0.03) + 6 * std::sin (x * 0.11));
+        for (int y = top; y < 400; y++)
+            plot (picture, x, y, shade (GOLD, 10 - (y - top) / 8 + (int) (hashOf (x, y, 5u) & 1)));
+    }
+    return picture;
+}
+
+BITMAP *makeLensFlare ()
+{
+    BITMAP *picture = newPicture (280, 350);
+    const int centres[4][3] = {{210, 60, 40}, {160, 130, 18}, {110, 200, 26}, {60, 270, 12}};
+    for (const auto &c : centres)
+        for (int y = c[1] - c[2]; y <= c[1] + c[2]; y++)
+            for (int x = c[0] - c[2]; x <= c[0] + c[2]; x++)
+            {
+                const double d = std::hypot (x - c[0], y - c[1]) / c[2];
+                if (d <= 1)
+                    plot (picture, x, y, shade (GOLD, 15 - (int) (d * 10)));
+            }
+    return picture;
+}
+
+// The city: rows of towers with lit windows against a red sky.
+BITMAP *makeCity ()
+{
+    BITMAP *picture = makeLandscape (400, CRIMSON, METAL, 380, 10, 71u, 40);
+    for (int x = 0; x < 280;)
+    {
+        const int w = 12 + randomBelow (20), top = 120 + randomBelow (160);
+        rectfill (picture, x, top, x + w - 2, 399, shade (STEEL, 2 + randomBelow (3)));
+        for (int y = top + 4; y < 396; y += 7)
+            for (int wx = x + 2; wx < x + w - 4; wx += 4)
+                if (hashOf (wx, y, 9u) % 3 == 0)
+                    plot (picture, wx, y, shade (GOLD, 12));
+        x += w;
+    }
+    return picture;
+}
+
+// The core: a lattice of glowing conduits over a dark floor.
+BITMAP *makeCore ()
+{
+    BITMAP *picture = newPicture (280, 400);
+    fillScreenBackground (picture, VIOLET, 1, 4, 83u);
+    for (int y = 0; y < 400; y++)
+        for (int x = 0; x < 280; x++)
+            if (x % 40 < 3 || y % 50 < 3)
+                plot (picture, x, y, shade (VIOLET, 9 + (x + y) % 5));
+    for (int k = 0; k < 30; k++)
+    {
+        const int x = randomBelow (260), y = randomBelow (380);
+        drawPlate (picture, x, y, x + 10 + randomBelow (20), y + 6 + randomBelow (12), STEEL);
+    }
+    // The top rows clear: the core sky shows through them.
+    for (int y = 0; y < 60; y++)
+        for (int x = 0; x < 280; x++)
+            if (cloudiness (x, y, 17u) > 0.3 + y / 120.0)
+                plot (picture, x, y, 0);
+    return picture;
+}
+
+BITMAP *makeTitleBackground ()
+{
+    BITMAP *picture = newPicture (280, 300);
+    fillScreenBackground (picture, BLUE, 0, 3, 101u);
+    scatterStars (picture, 160, 300);
+    return picture;
+}
+
+BITMAP *makePlanet ()
+{
+    BITMAP *picture = newPicture (332, 300);
+    const double cx = 166, cy = 230, r = 150;
+    for (int y = 0; y < 300; y++)
+        for (int x = 0; x < 332; x++)
+        {
+            const double d = std::hypot (x - cx, y - cy) / r;
+            if (d <= 1)
+            {
+                const double light = 1 - std::hypot (x - cx + 60, y - cy + 80) / (2 * r);
+                const int level = (int) (light * 12) + (cloudiness (x, y, 61u) > 0.6 ? 3 : 0);
+                plot (picture, x, y, shade (TEAL, level < 1 ? 1 : level));
+            }
+        }
+    return picture;
+}
+
+BITMAP *makeIntroTitle ()
+{
+    BITMAP *picture = newPicture (280, 300);
+    int left, right;
+    drawTitle (picture, "QIV", 2, 60, ICE, 15, 5, &left, &right);
+    drawRails (picture, 76, left, right);
+    drawTitle (picture, "DROSK", 2, 120, GOLD, 15, 6);
+    drawPlate (picture, 228, 195, 276, 210, PURPLE);
+    rectfill (picture, 230, 197, 274, 208, DARK_FILL);
+    return picture;
+}
+
+// A standing figure seen from the front, blended over the drosk scene.
+BITMAP *makeDroskGuy ()
+{
+    BITMAP *picture = newPicture (280, 364);
+    for (int y = 0; y < 364; y++)
+        for (int x = 0; x < 280; x++)
+        {
+            const double u = (x - 140) / 140.0, v = y / 364.0;
+            const double head = std::hypot (u * 2.2, (v - 0.28) * 5);
+            const double shoulders = v > 0.42 ? std::abs (u) - (0.35 + (v - 0.42)) : 1;
+            if (head < 1 || shoulders < 0)
+                plot (picture, x, y, shade (FLESH, 3 + (int) (6 * (1 - std::abs (u))) + (int) (hashOf (x, y, 3u) & 1)));
+        }
+    return picture;
+}
+
+// The ending's pages: a scene in its own colours over which the lines rise.
+BITMAP *makeEndingPage (int page)
+{
+    const int skies[5] = {BLUE, PURPLE, TEAL, FIRE, VIOLET};
+    const int grounds[5] = {STEEL, VIOLET, GREEN, CRIMSON, ICE};
+    BITMAP *picture = makeLandscape (300, skies[page], grounds[page], 200 + 10 * page, 40, 300u + page, 120);
+    // A ship heading home, smaller on every page.
+    BITMAP *ship = makeActor (40 - 5 * page, 48 - 6 * page, ICE, FIRE, 2, true, 7u + page);
+    draw_sprite (picture, ship, 140 - ship->w / 2, 60 + 15 * page);
+    destroy_bitmap (ship);
+    return picture;
+}
+
+void makeStoryPictures ()
+{
+    // The four opening cards: object name, word, colours.
+    const struct
+    {
+        const char *name, *word;
+        int block;
+    } logos[4] = {{"ku", "QIV", ICE}, {"ai", "PRESENTS", GOLD}, {"vi", "A GAME", VIOLET}, {"drosk", "DROSK", FIRE}};
+    for (const auto &logo : logos)
+    {
+        const std::string path = std::string ("png/system/intro_qiv_logo_") + logo.name + ".png";
+        savePicture (makeLogo (logo.word, logo.block), path.c_str ());
+    }
+    savePicture (makeLandscape (400, FIRE, GOLD, 250, 50, 41u, 30), "png/system/intro_desert.png");
+    savePicture (makeLensFlare (), "png/system/intro_desert_lensflare.png");
+    savePicture (makeDesertSand (), "png/system/intro_desert_sand.png");
+    savePicture (makeActor (16, 22, METAL, FIRE, 2, false, 1u), "png/system/intro_desert_robot_far.png");
+    savePicture (makeActor (24, 32, METAL, FIRE, 3, false, 2u), "png/system/intro_desert_robot_mid.png");
+    savePicture (makeActor (96, 80, CRIMSON, GOLD, 4, true, 3u), "png/system/intro_desert_miniboss.png");
+    savePicture (makeLandscape (400, GREEN, OLIVE, 150, 90, 43u, 0), "png/system/intro_jungle.png");
+    savePicture (makeCloudOverlay (390, 350, GREEN, 0.62, 44u), "png/system/intro_jungle_clouds.png");
+    savePicture (makeActor (24, 30, OLIVE, CRIMSON, 3, true, 4u), "png/system/intro_jungle_stinger_far.png");
+    savePicture (makeActor (40, 50, OLIVE, CRIMSON, 3, true, 5u), "png/system/intro_jungle_stinger_near.png");
+    savePicture (makeActor (8, 8, GREEN, GOLD, 1, true, 6u), "png/system/intro_jungle_bug_a.png");
+    savePicture (makeActor (8, 8, OLIVE, GOLD, 1, false, 7u), "png/system/intro_jungle_bug_b.png");
+    savePicture (makeLandscape (400, PURPLE, FLESH, 200, 60, 45u, 60), "png/system/intro_drosk.png");
+    savePicture (makeDroskGuy (), "png/system/intro_drosk_guy.png");
+    savePicture (makeActor (48, 56, FLESH, GREEN, 4, false, 8u), "png/system/intro_drosk_freak.png");
+    BITMAP *origin = newPicture (280, 400);
+    drawHills (origin, 330, 40, STEEL, 47u);
+    savePicture (origin, "png/system/intro_origin.png");
+    savePicture (makeCloudOverlay (334, 400, ICE, 0.5, 48u), "png/system/intro_origin_clouds.png");
+    BITMAP *originSky = newPicture (280, 400);
+    fillScreenBackground (originSky, BLUE, 2, 9, 49u);
+    savePicture (originSky, "png/system/intro_origin_sky.png");
+    savePicture (makeActor (14, 18, ICE, FIRE, 2, true, 9u), "png/system/intro_origin_ship_small.png");
+    savePicture (makeActor (30, 36, ICE, FIRE, 2, true, 10u), "png/system/intro_origin_ship_mid.png");
+    savePicture (makeActor (80, 96, ICE, FIRE, 3, true, 11u), "png/system/intro_origin_ship_big.png");
+    savePicture (makeCity (), "png/system/intro_city.png");
+    savePicture (makeCloudOverlay (280, 400, FIRE, 0.55, 51u), "png/system/intro_city_fire.png");
+    savePicture (makeActor (64, 72, CRIMSON, ICE, 3, true, 12u), "png/system/intro_city_enemy_large.png");
+    savePicture (makeActor (16, 18, CRIMSON, ICE, 2, true, 13u), "png/system/intro_city_enemy_small.png");
+    savePicture (makeCore (), "png/system/intro_core.png");
+    BITMAP *coreSky = newPicture (334, 360);
+    fillScreenBackground (coreSky, PURPLE, 0, 5, 53u);
+    scatterStars (coreSky, 90, 360);
+    savePicture (coreSky, "png/system/intro_core_sky.png");
+    savePicture (makeActor (14, 14, VIOLET, ENERGY, 1, true, 14u), "png/system/intro_core_enemy_small.png");
+    savePicture (makeActor (40, 44, VIOLET, GOLD, 3, true, 15u), "png/system/intro_core_enemy_mid_near.png");
+    savePicture (makeActor (28, 32, VIOLET, GOLD, 3, true, 16u), "png/system/intro_core_enemy_mid_far.png");
+    savePicture (makeIntroTitle (), "png/system/intro_qiv_title.png");
+    savePicture (makePlanet (), "png/system/intro_planet.png");
+    savePicture (makeTitleBackground (), "png/system/intro_title_bg.png");
+
+    for (int page = 0; page < 5; page++)
+    {
+        const std::string path = "png/system/endgame" + std::to_string (page) + ".png";
+        savePicture (makeEndingPage (page), path.c_str ());
+    }
+}
 }
 
 int main (int argc, char **argv)
@@ -1162,5 +1470,6 @@ int main (int argc, char **argv)
     savePicture (makeHighScoreTitle (), "png/system/menu01b.png");
     savePicture (makeInitialsColumn (), "png/system/menu01c.png");
     savePicture (makeInitialsGlyphs (), "png/system/qivfonthi.png");
+    makeStoryPictures ();
     return 0;
 }

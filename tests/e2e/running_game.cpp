@@ -50,6 +50,32 @@ Display *openDisplay ()
     return XOpenDisplay (nullptr);
 }
 
+const int MENU_WAIT_SECONDS = 3;
+const int STILL_MILLISECONDS = 250;
+const int STILL_ROWS = 140;   // the menu's rows above its blinking outline and its static
+
+struct Playfield
+{
+    int x, y, w, h;
+};
+
+Playfield playfieldOf (int width, int height)
+{
+    if (width == 800)
+        return {width / 2 - 280, height / 2 - 300, 560, 600};
+    return {width / 2 - 140, height / 2 - 150, 280, 300};
+}
+
+std::vector<uint32_t> topOfPlayfield (const std::vector<uint32_t> &window, int width, const Playfield &field)
+{
+    std::vector<uint32_t> rows;
+    const int last = field.y + STILL_ROWS * field.h / 300;
+    for (int y = field.y; y < last; y++)
+        for (int x = field.x; x < field.x + field.w; x++)
+            rows.push_back (window[(size_t) y * width + x]);
+    return rows;
+}
+
 void runXdotool (const std::string &arguments)
 {
     const std::string command = "xdotool " + arguments + " >/dev/null 2>&1";
@@ -57,6 +83,24 @@ void runXdotool (const std::string &arguments)
         ADD_FAILURE () << "failed: " << command;
 }
 
+}
+
+// The intro's scenes scroll, jitter or flicker, and are black in between.
+bool showsStillMenu (unsigned long window, int width, int height)
+{
+    const Playfield field = playfieldOf (width, height);
+    const std::vector<uint32_t> first = captureWindow (window, width, height);
+    if (first.size () != (size_t) width * height)
+        return false;
+    const std::vector<uint32_t> top = topOfPlayfield (first, width, field);
+    long coloured = 0;
+    for (uint32_t pixel : top)
+        coloured += pixel != 0;
+    if (coloured < (long) top.size () / 2)
+        return false;
+    sleepMilliseconds (STILL_MILLISECONDS);
+    const std::vector<uint32_t> second = captureWindow (window, width, height);
+    return second.size () == first.size () && topOfPlayfield (second, width, field) == top;
 }
 
 void sleepMilliseconds (int milliseconds)
@@ -156,6 +200,15 @@ ChildResult RunningGame::collect (int status)
 
 unsigned long RunningGame::findWindow (int width, int height, int timeoutSeconds)
 {
+    const double deadline = secondsNow () + timeoutSeconds;
+    const unsigned long window = findIntroWindow (width, height, timeoutSeconds);
+    if (window && !passIntro (window, width, height, deadline))
+        ADD_FAILURE () << "the main menu did not show within " << timeoutSeconds << " s";
+    return window;
+}
+
+unsigned long RunningGame::findIntroWindow (int width, int height, int timeoutSeconds)
+{
     Display *display = openDisplay ();
     if (!display)
     {
@@ -172,6 +225,27 @@ unsigned long RunningGame::findWindow (int width, int height, int timeoutSeconds
     }
     XCloseDisplay (display);
     return found;
+}
+
+// ESC pressed and released in the intro leaves it for the menu: the intro
+// waits for the release before the menu starts, so the menu never sees that
+// press. Pressed while the game still loads, it is lost and pressed again.
+bool RunningGame::passIntro (unsigned long window, int width, int height, double deadline)
+{
+    while (running () && secondsNow () < deadline)
+    {
+        holdKey ("Escape", ESC_HOLD_MILLISECONDS);
+        // The menu follows within a few frames; it is waited for well
+        // beyond them, since a second ESC in the menu would end the game.
+        const double settle = secondsNow () + MENU_WAIT_SECONDS;
+        while (running () && secondsNow () < settle)
+        {
+            if (showsStillMenu (window, width, height))
+                return true;
+            sleepMilliseconds (POLL_MILLISECONDS);
+        }
+    }
+    return false;
 }
 
 ChildResult RunningGame::wait (int timeoutSeconds)

@@ -27,9 +27,12 @@ public:
     bool running ();
     // Sends a signal to the running game.
     void sendSignal (int number);
-    // The window shown at the screen's size, or 0 when none is shown before
-    // the game ends or the time runs out.
+    // The window shown at the screen's size once the main menu shows in it:
+    // the game opens with its intro, which ESC skips as a player would.
+    // 0 when no window is shown before the game ends or the time runs out.
     unsigned long findWindow (int width, int height, int timeoutSeconds = GAME_TIMEOUT_SECONDS);
+    // The window as soon as it is shown, the intro still to come or running.
+    unsigned long findIntroWindow (int width, int height, int timeoutSeconds = GAME_TIMEOUT_SECONDS);
     // Waits for the end; a game still running after the timeout is killed and
     // the test fails.
     ChildResult wait (int timeoutSeconds = GAME_TIMEOUT_SECONDS);
@@ -41,6 +44,7 @@ public:
 
 private:
     ChildResult collect (int status);
+    bool passIntro (unsigned long window, int width, int height, double deadline);
     void launch ();
 
     std::string mFolder;
@@ -64,6 +68,10 @@ void focusWindow (unsigned long window);
 std::vector<uint32_t> captureWindow (unsigned long window, int width, int height);
 
 void sleepMilliseconds (int milliseconds);
+
+// The main menu's still frame in the window: its picture fills the top of
+// the playfield, and that top is the same a quarter of a second later.
+bool showsStillMenu (unsigned long window, int width, int height);
 
 // True for a run the X server refused a connection to: a busy virtual
 // display now and then does, and such a run says nothing of the game.

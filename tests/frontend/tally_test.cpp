@@ -172,6 +172,7 @@ protected:
         gDrawPending = 0;
         gScreenRequest = SCREEN_NONE;
         gDemoPlayback = 0;
+        gGameCompleted = 0;
     }
 
     // One timer tick through the front end's own loop step.
@@ -496,6 +497,7 @@ TEST_F (TallyTest, eachRunGoesOnOrLeavesByItsKindPlaybackAndStage)
         gStageIndex = c.stage;
         gLevelState = 0;
         gLevelId = -1;
+        gGameCompleted = 0;
         gInputUp = 1;
         gTimerUnits.clear ();
         gIdleTurns = 0;
@@ -512,6 +514,8 @@ TEST_F (TallyTest, eachRunGoesOnOrLeavesByItsKindPlaybackAndStage)
             EXPECT_EQ (gTimerUnits, (std::vector<long> { UNITS_AT_60, UNITS_AT_60, UNITS_AT_60 }));
             EXPECT_EQ (gInstalledRate, 60);
         }
+        else if (run == "course" && c.stage == 4)
+            EXPECT_EQ (gGameCompleted, 1) << "the ending ran after the wipe";
         else
         {
             EXPECT_EQ (getpixel (gBackBuffer, 140, 150), 0) << "the wipe closed the frame";

@@ -418,6 +418,7 @@ TEST_F (SamplePlayTest, aWholeArcadeRunHoldingFireReachesTheEnding)
     gControlType = CONTROL_TYPE_KEYBOARD;
     gLevelTallyHook = skipRealTallyByFire;
     gRealTallies = 0;
+    gGameCompleted = 0;
     gStageSteps.clear ();
     gStageStart = 0;
     std::vector<int> levels;
@@ -440,6 +441,8 @@ TEST_F (SamplePlayTest, aWholeArcadeRunHoldingFireReachesTheEnding)
     printf (", ended at step %d\n", gRunStep);
     EXPECT_EQ (gRealTallies, COURSE_LENGTH);
     EXPECT_EQ (gScreenRequest, SCREEN_HIGH_SCORE_ENTRY) << "the run did not end as after the ending";
+    EXPECT_EQ (gGameCompleted, 1) << "the ending ran";
+    gGameCompleted = 0;
     EXPECT_EQ (gStageIndex, COURSE_LENGTH);
     EXPECT_EQ ((int) levels.size (), COURSE_LENGTH);
     for (int n = 0; n < COURSE_LENGTH && n < (int) levels.size (); n++)
