@@ -4,6 +4,7 @@
 struct BITMAP;
 
 constexpr int MENU_PICTURE_SLOT = 19;          // "menu01.png"
+constexpr int MENU_BACKGROUND_SLOT = 20;       // "menu01bg.png"
 constexpr int CHOOSER_BACKGROUND_SLOT = 21;    // "menu02bg.png"
 
 // The slot's picture, loaded from the archives when the slot is empty: a
