@@ -82,7 +82,6 @@ const int *viewedBindings ()
 
 void switchViewedDevice ()
 {
-    playMenuSound (SOUND_MOVE);
     ControlsMenuState &menu = gControlsMenu;
     menu.viewedDevice = menu.viewedDevice == CONTROL_TYPE_KEYBOARD ? CONTROL_TYPE_JOYSTICK : CONTROL_TYPE_KEYBOARD;
 }
@@ -173,7 +172,10 @@ int stepKeyboard (int *capture)
         playMenuSound (SOUND_MOVE);
     }
     else if ((gInputLeft || gInputRight) && menu.cursor == CONTROLS_ROW_DEVICE)
+    {
         switchViewedDevice ();
+        playMenuSound (SOUND_MOVE);
+    }
     else if (gInputFire)
     {
         menu.latch = 1;

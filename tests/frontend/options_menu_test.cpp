@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "common/stage.h"
 #include "common/startup_state.h"
+#include "frontend/front_end.h"
 #include "frontend/options_menu.h"
 #include "frontend/screen_pictures.h"
 #include "services/input.h"
@@ -36,15 +37,9 @@ protected:
         sSounds.clear ();
     }
 
-    // One step with the key held, then one with everything up (the latch clears).
     static int press (int code)
     {
-        key[code] = 1;
-        const int request = stepOptionsMenu ();
-        releaseEverything ();
-        if (request == SCREEN_NONE)
-            EXPECT_EQ (stepOptionsMenu (), SCREEN_NONE);
-        return request;
+        return pressIn (stepOptionsMenu, code);
     }
 
     // The cursor on a row, then fire.
@@ -54,14 +49,9 @@ protected:
         return press (KEY_ENTER);
     }
 
-    // A button-1 click at the hot spot (hx, hy).
     static int click (int hx, int hy)
     {
-        pointHotSpotAt (hx, hy);
-        mouse_b = 1;
-        const int request = stepOptionsMenu ();
-        releaseEverything ();
-        return request;
+        return clickIn (stepOptionsMenu, hx, hy);
     }
 
     static std::string drawnRow (int y, int x = 12, int cells = 30, int row = 0)
@@ -607,6 +597,92 @@ TEST_F (OptionsMenuTest, raisingTheMusicFromZeroWithNoModuleLoadedStartsTheMenuM
     EXPECT_EQ (streams, 1) << "the menu module was read and its stream asked for";
     gMusicDisabled = 1;
     gStartMusicStreamHook = oldStream;
+}
+
+}
+
+namespace {
+
+int gStuckTurns;
+
+// Lets go of everything; a flag the polls never clear is cleared by hand
+// after 50 turns and counted, so a wait that would hang fails instead.
+void releaseOrUnstick ()
+{
+    for (int code = 0; code < KEY_MAX; code++)
+        key[code] = 0;
+    mouse_b = 0;
+    if (++gStuckTurns > 50)
+        gInputFire = gInputLeft = gInputRight = 0;
+}
+
+TEST_F (OptionsMenuTest, fireByEnterClearsInTheEntrysWaitWhateverTheControlType)
+{
+    for (int type : {CONTROL_TYPE_NONE, CONTROL_TYPE_KEYBOARD, CONTROL_TYPE_JOYSTICK, CONTROL_TYPE_MOUSE})
+    {
+        SCOPED_TRACE (type);
+        gControlType = type;
+        gWaitTurnHook = releaseOrUnstick;
+        gStuckTurns = 0;
+        key[KEY_ENTER] = 1;
+        gInputFire = 1;
+        enterOptionsMenu ();
+        EXPECT_LE (gStuckTurns, 2);
+        EXPECT_EQ (gControlType, type);
+        // Fire on "Configure Control", then the controls screen's entry.
+        gOptionsMenu.cursor = 10;
+        key[KEY_ENTER] = 1;
+        EXPECT_EQ (stepOptionsMenu (), SCREEN_CONTROLS);
+        EXPECT_NE (gInputFire, 0);
+        gStuckTurns = 0;
+        enterOptionsMenu ();
+        EXPECT_LE (gStuckTurns, 2);
+    }
+}
+
+}
+
+namespace {
+
+// The top-level loop runs both screens: a click on "Configure Control",
+// one on "Back to Options", then ESC.
+TEST_F (OptionsMenuTest, theTopLevelLoopRunsOptionsAndControlsOneIntoTheOther)
+{
+    struct Visit
+    {
+        ScreenRequest screen;
+        int hx, hy;   // clicked at the first idle turn; 0: ESC instead
+        ScreenRequest next;
+    };
+    const Visit visits[] = {
+        {SCREEN_OPTIONS, 100, 172, SCREEN_CONTROLS},
+        {SCREEN_CONTROLS, 100, 212, SCREEN_OPTIONS},
+        {SCREEN_OPTIONS, 0, 0, SCREEN_MAIN_MENU},
+        {SCREEN_CONTROLS, 0, 0, SCREEN_OPTIONS},
+    };
+    for (const Visit &visit : visits)
+    {
+        SCOPED_TRACE (visit.screen);
+        static Visit current;
+        current = visit;
+        sIdleTurns = 0;
+        sIdleScript = [] (int turn) {
+            releaseEverything ();
+            if (turn < 3)
+                return;
+            if (current.hx)
+            {
+                pointHotSpotAt (current.hx, current.hy);
+                mouse_b = 1;
+            }
+            else
+                key[KEY_ESC] = 1;
+        };
+        EXPECT_EQ (runScreen (visit.screen), visit.next);
+        EXPECT_GE (sIdleTurns, 4);
+        releaseEverything ();
+    }
+    sIdleScript = nullptr;
 }
 
 }

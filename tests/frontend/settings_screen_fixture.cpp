@@ -90,3 +90,22 @@ std::string SettingsScreenTest::textAt (int x, int y, int cells, int row)
 {
     return withoutTrailingSpaces (readMaskedText (gBackBuffer, gFontSheet, x, y, cells, row));
 }
+
+int SettingsScreenTest::pressIn (Step step, int code)
+{
+    key[code] = 1;
+    const int request = step ();
+    releaseEverything ();
+    if (request == 0)
+        EXPECT_EQ (step (), 0);
+    return request;
+}
+
+int SettingsScreenTest::clickIn (Step step, int hx, int hy)
+{
+    pointHotSpotAt (hx, hy);
+    mouse_b = 1;
+    const int request = step ();
+    releaseEverything ();
+    return request;
+}

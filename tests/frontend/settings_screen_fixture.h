@@ -23,6 +23,13 @@ protected:
     SettingsScreenTest ();
     ~SettingsScreenTest () override;
 
+    using Step = int (*) ();
+    // One step of `step` with the key held, then, unless it left the
+    // screen, one with everything up (the latch clears); the first's result.
+    static int pressIn (Step step, int code);
+    // One step with button 1 down at the hot spot (hx, hy), then everything up.
+    static int clickIn (Step step, int hx, int hy);
+
     // The text of `cells` font cells at (x, y) in colour variant `row`,
     // without its trailing spaces.
     static std::string textAt (int x, int y, int cells, int row);
