@@ -6,7 +6,9 @@
 #include <allegro.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/game_screenshots.h"
 #include "tests/e2e/running_game.h"
@@ -38,22 +40,42 @@ std::string frameText (BITMAP *shot, int x, int y, int cells, int row)
     return text;
 }
 
-TEST (OptionsOnScreen, tenLeftsOnSoundAreSavedAndAModeChosenThereIsSetOnTheWayBack)
+// The game started in a folder of its own with the sample archive, its
+// window focused on the main menu.
+class SettingsScreensOnScreen : public ::testing::Test
 {
-    startAllegroOnce ();
-    ASSERT_NE (sampleFontSheet (), nullptr);
-    ScratchDir folder;
-    std::filesystem::copy_file (QIV_SAMPLE_ARCHIVE, folder.file ("qivdrosk.dat"));
-    RunningGame game (folder.path (), {"-nosound", "-res", "2"});
-    const unsigned long window = game.findWindow (WIDTH, HEIGHT);
-    ASSERT_NE (window, 0u) << game.wait ().errors;
-    focusWindow (window);
-    sleepMilliseconds (SETTLE_MILLISECONDS);
-    int number = 0;
+protected:
+    void startGame ()
+    {
+        startAllegroOnce ();
+        std::filesystem::copy_file (QIV_SAMPLE_ARCHIVE, mFolder.file ("qivdrosk.dat"));
+        mGame = std::make_unique<RunningGame> (mFolder.path (), std::vector<std::string> {"-nosound", "-res", "2"});
+        const unsigned long window = mGame->findWindow (WIDTH, HEIGHT);
+        ASSERT_NE (window, 0u) << mGame->wait ().errors;
+        focusWindow (window);
+        sleepMilliseconds (SETTLE_MILLISECONDS);
+    }
 
-    // From the start item down to "OPTIONS".
-    tap ("Down", 3);
-    tap ("Return");
+    // From the start item down to "OPTIONS", by fire.
+    static void openOptions ()
+    {
+        tap ("Down", 3);
+        tap ("Return");
+    }
+
+    ScratchDir mFolder;
+    std::unique_ptr<RunningGame> mGame;
+};
+
+TEST_F (SettingsScreensOnScreen, tenLeftsOnSoundAreSavedAndAModeChosenThereIsSetOnTheWayBack)
+{
+    startGame ();
+    ASSERT_FALSE (HasFatalFailure ());
+    ASSERT_NE (sampleFontSheet (), nullptr);
+    RunningGame &game = *mGame;
+    const ScratchDir &folder = mFolder;
+    int number = 0;
+    openOptions ();
     BITMAP *shot = takeScreenshot (folder, game, &number);
     ASSERT_NE (shot, nullptr) << game.quitWithEsc ().errors;
     // The pointer, put off the rows by fire, lies over the first two.
@@ -81,30 +103,21 @@ TEST (OptionsOnScreen, tenLeftsOnSoundAreSavedAndAModeChosenThereIsSetOnTheWayBa
     game.expectEscLeavesWithStatusZero (folder);
 }
 
-}
-
-namespace {
 
 // With control type 3 (Mouse) stored, ENTER opens the options and the
 // controls screens without hanging; fire rebound there to A is saved.
-TEST (ControlsOnScreen, withTheMouseStoredEnterOpensBothScreensAndFireReboundToAIsSaved)
+TEST_F (SettingsScreensOnScreen, withTheMouseStoredEnterOpensBothScreensAndFireReboundToAIsSaved)
 {
-    startAllegroOnce ();
-    ScratchDir folder;
-    std::filesystem::copy_file (QIV_SAMPLE_ARCHIVE, folder.file ("qivdrosk.dat"));
     const std::string stored = "[002[003[003[255[160[002[001[002[000[000"
                                "[084[085[082[083[026[024[003[022"
                                "[00/[00/[00/[00/[000[001[002[003";
-    folder.write ("qivopt.dat", stored);
-    RunningGame game (folder.path (), {"-nosound", "-res", "2"});
-    const unsigned long window = game.findWindow (WIDTH, HEIGHT);
-    ASSERT_NE (window, 0u) << game.wait ().errors;
-    focusWindow (window);
-    sleepMilliseconds (SETTLE_MILLISECONDS);
+    mFolder.write ("qivopt.dat", stored);
+    startGame ();
+    ASSERT_FALSE (HasFatalFailure ());
+    RunningGame &game = *mGame;
+    const ScratchDir &folder = mFolder;
     int number = 0;
-
-    tap ("Down", 3);
-    tap ("Return");
+    openOptions ();
     tap ("Down", 10);
     tap ("Return");
     BITMAP *shot = takeScreenshot (folder, game, &number);
