@@ -1,6 +1,6 @@
-// The real program's options screen under the virtual display: reached from
-// the main menu with the keys, ten lefts on the sound volume saved into the
-// options file, and a screen mode chosen there set on the way back.
+// The real program's options and controls screens under the virtual
+// display, driven with the keys: a sound volume and a key binding saved into
+// the options file, and a screen mode chosen there set on the way back.
 #include <gtest/gtest.h>
 
 #include <allegro.h>

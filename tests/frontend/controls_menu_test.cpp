@@ -10,9 +10,11 @@
 
 #include "common/controls.h"
 #include "common/settings.h"
+#include "common/startup_state.h"
 #include "frontend/controls_menu.h"
 #include "frontend/options_menu.h"
 #include "services/input.h"
+#include "services/music.h"
 #include "services/settings_files.h"
 #include "tests/frontend/settings_screen_fixture.h"
 
@@ -503,6 +505,30 @@ TEST_F (ControlsMenuTest, backEscAndSetDefaultAndEnteringByFire)
         EXPECT_EQ (gControlsMenu.cursor, 0);
         EXPECT_EQ (gControlsMenu.viewedDevice, CONTROL_TYPE_MOUSE);
     }
+}
+
+TEST_F (ControlsMenuTest, calibrateRunsTheCalibrationScreenAndStartsTheMenuMusicWhenNoneIsLoaded)
+{
+    static int streams;
+    streams = 0;
+    AL_DUH_PLAYER *(*oldStream) (DUH *, int, long, float, long, int) = gStartMusicStreamHook;
+    gStartMusicStreamHook = [] (DUH *, int, long, float, long, int) -> AL_DUH_PLAYER * {
+        streams++;
+        return nullptr;
+    };
+    gMusicDisabled = 0;
+    gMusicVolume = 160;
+    enter ();
+    // The pad needs no calibration: its screen says so and waits for a key.
+    typeAtSecondTurn (KEY_SPACE);
+    EXPECT_EQ (choose (10), SCREEN_NONE);
+    EXPECT_EQ (textAt (2, 2, 22, 0), "Joystick does not need");
+    EXPECT_EQ (streams, 1) << "the menu module was read and its stream asked for";
+    EXPECT_EQ (0, memcmp (gKeyBindings, DEFAULT_KEY_BINDINGS, sizeof gKeyBindings));
+    EXPECT_EQ (sSounds, (std::vector<int> {6}));
+    EXPECT_EQ (item (10), "Calibrate Joystick") << "the page is back in the next frame";
+    gMusicDisabled = 1;
+    gStartMusicStreamHook = oldStream;
 }
 
 // Through both screens: the capture, then "Save Options" and a reload.
