@@ -251,12 +251,21 @@ void pollBoundInput ()
     }
 }
 
+void pollInputAsKeyboard ()
+{
+    const int controlType = gControlType;
+    if (controlType == CONTROL_TYPE_MOUSE || controlType == CONTROL_TYPE_NONE)
+        gControlType = CONTROL_TYPE_KEYBOARD;
+    pollInput ();
+    gControlType = controlType;
+}
+
 void waitConfirmRelease ()
 {
     while (confirmHeld ())
     {
         waitTurn ();
-        pollInput ();
+        pollInputAsKeyboard ();
     }
 }
 
@@ -265,7 +274,7 @@ void waitDirectionRelease ()
     while (gInputUp || gInputDown || gInputLeft || gInputRight)
     {
         waitTurn ();
-        pollInput ();
+        pollInputAsKeyboard ();
     }
 }
 
@@ -280,7 +289,7 @@ void waitAnyInput ()
             waitKeyRelease (code);
             return;
         }
-        pollInput ();
+        pollInputAsKeyboard ();
         if (gInputFire || (mouse_b & 1) || buttonHeld (0))
             break;
     }

@@ -9,6 +9,10 @@ constexpr int JOY_CONTROL_UNCHANGED = -1000;
 // The control flags from the keyboard or the joystick by gControlType, then
 // the fire fall-back (ENTER, Z, joystick button 0).
 void pollInput ();
+// pollInput with the mouse, and no device at all, read as the keyboard: the
+// polls of play, of the front end and of the waits, else a fire set by ENTER
+// or Z would never clear and the next wait for its release would hang.
+void pollInputAsKeyboard ();
 // For the screens where Z and ENTER are typed: no focus inversion and no
 // key fall-back for fire.
 void pollBoundInput ();

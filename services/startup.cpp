@@ -177,12 +177,7 @@ void loadEverything ()
 void serviceFrontEndFrame ()
 {
     gFrameParity = 0;
-    // The mouse, and no device at all, are read as the keyboard here (the
-    // screens handle the pointer): else fire held by ENTER would never clear.
-    int controlType = gControlType;
-    if (controlType == CONTROL_TYPE_MOUSE || controlType == CONTROL_TYPE_NONE)
-        gControlType = CONTROL_TYPE_KEYBOARD;
-    pollInput ();
-    gControlType = controlType;
+    // The screens handle the pointer themselves.
+    pollInputAsKeyboard ();
     takeScreenshot ();
 }

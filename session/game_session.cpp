@@ -34,16 +34,6 @@
 
 namespace {
 
-void readKeyboardControls ()
-{
-    // Play reads no device and the mouse as the keyboard.
-    const int type = gControlType;
-    if (type == CONTROL_TYPE_NONE || type == CONTROL_TYPE_MOUSE)
-        gControlType = CONTROL_TYPE_KEYBOARD;
-    pollInput ();
-    gControlType = type;
-}
-
 void restBriefly ()
 {
     rest (1);
@@ -221,7 +211,7 @@ void countFrameRateSpan ()
 
 }
 
-void (*gReadControlsHook) () = readKeyboardControls;
+void (*gReadControlsHook) () = pollInputAsKeyboard;
 void (*gSessionIdleHook) () = restBriefly;
 ScreenRequest (*gReturnToMenuHook) () = nameMainMenu;
 

@@ -1001,6 +1001,33 @@ BITMAP *makeChooserBackground ()
     return picture;
 }
 
+// "png/system/menu01bg.png": the options and controls pages' background,
+// dark enough under rows of text every 16 pixels from y 2, with a recess
+// at x 238 to 277 behind the options' arrow buttons.
+BITMAP *makeSettingsBackground ()
+{
+    BITMAP *picture = newPicture (280, 300);
+    fillScreenBackground (picture, STEEL, 0, 3, 133u);
+    // Faint bands between the rows, so the eye follows a row across.
+    for (int y = 16; y < 300; y += 16)
+        for (int x = 4; x < 276; x += 2)
+            picture->line[y][x] = (unsigned char) shade (STEEL, 4);
+    drawPlate (picture, 238, 0, 277, 160, STEEL);
+    rectfill (picture, 241, 1, 274, 158, DARK_FILL);
+    for (int y = 2; y < 158; y += 16)
+        hline (picture, 242, y + 13, 273, shade (STEEL, 3));
+    // The frame, in the rails' ramp.
+    const int frame[] = {BORDER + 1, BORDER + 5, BORDER + 3};
+    for (int k = 0; k < 3; k++)
+    {
+        vline (picture, k, 0, 299, frame[k]);
+        vline (picture, 279 - k, 0, 299, frame[k]);
+    }
+    for (int k = 0; k < 2; k++)
+        hline (picture, 0, 299 - k, 279, frame[k]);
+    return picture;
+}
+
 // "png/system/endlevel.png": the tally's panel, drawn masked at (0, 32) above
 // the box where the tally prints its bonuses (from row 154 of the panel on).
 BITMAP *makeTallyPanel ()
@@ -1036,26 +1063,6 @@ BITMAP *makeTallyStrip ()
         }
     hline (picture, 0, 0, 279, BORDER + 5);
     hline (picture, 0, 12, 279, BORDER + 2);
-    return picture;
-}
-
-// "png/system/menu01bg.png": the background of the high-score table and the
-// initials entry, opaque: a dark teal field with faint stars, the rows' band
-// (y 70 to 236) a shade darker so the text stands out.
-BITMAP *makeMenuBackground ()
-{
-    BITMAP *picture = newPicture (280, 300);
-    fillScreenBackground (picture, TEAL, 3, 0, 113u);
-    for (int y = 70; y <= 236; y++)
-        for (int x = 12; x <= 267; x++)
-            if (((x + y) & 1) == 0)
-                picture->line[y][x] = (unsigned char) DARK_FILL;
-    for (int star = 0; star < 90; star++)
-    {
-        const int x = randomBelow (280), y = randomBelow (300);
-        if (y < 70 || y > 236)
-            plot (picture, x, y, star % 5 == 0 ? shade (ICE, 12) : shade (TEAL, 7));
-    }
     return picture;
 }
 
@@ -1464,9 +1471,9 @@ int main (int argc, char **argv)
     makeSidePanels ();
     savePicture (makeMainMenu (), "png/system/menu01.png");
     savePicture (makeChooserBackground (), "png/system/menu02bg.png");
+    savePicture (makeSettingsBackground (), "png/system/menu01bg.png");
     savePicture (makeTallyPanel (), "png/system/endlevel.png");
     savePicture (makeTallyStrip (), "png/system/endlevel2.png");
-    savePicture (makeMenuBackground (), "png/system/menu01bg.png");
     savePicture (makeHighScoreTitle (), "png/system/menu01b.png");
     savePicture (makeInitialsColumn (), "png/system/menu01c.png");
     savePicture (makeInitialsGlyphs (), "png/system/qivfonthi.png");
