@@ -99,7 +99,8 @@ TEST_F (SettingsScreensOnScreen, tenLeftsOnSoundAreSavedAndAModeChosenThereIsSet
     tap ("Up", 4);
     tap ("Left");
     tap ("Escape");
-    EXPECT_NE (game.findWindow (640, 480, 10), 0u) << "the 640 x 480 mode";
+    // The window of the new mode opens on the menu: no intro to pass.
+    EXPECT_NE (game.findIntroWindow (640, 480, 10), 0u) << "the 640 x 480 mode";
     game.expectEscLeavesWithStatusZero (folder);
 }
 
