@@ -1,7 +1,6 @@
 #include "frontend/high_score_table.h"
 
 #include <allegro.h>
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +75,7 @@ constexpr int RIGHT_SIDE_X = 214;
 constexpr float SCROLL_A_STEP = 0.6f;
 constexpr float SCROLL_B_STEP = 0.16f;
 constexpr int PLACE_TEXT_SIZE = 48;
+constexpr int TYPED_LETTERS = 25;   // A to Y
 
 void frameTable ()
 {
@@ -146,54 +146,14 @@ BITMAP *loadDialogPicture (const char *path)
     return picture;
 }
 
-// Keys that type a character into the buffer: here they type, they never
-// stand for fire (fire bound to Z would otherwise take a letter on its own).
-int typesCharacter (int code)
+// The letter keys A to Y, held: Z is the fire key's default, so it is only
+// reached with the cursor.
+int heldLetterKey ()
 {
-    return (code >= KEY_A && code <= KEY_9_PAD) || (code >= KEY_TILDE && code <= KEY_EQUALS)
-        || (code >= KEY_OPENBRACE && code <= KEY_CLOSEBRACE) || (code >= KEY_COLON && code <= KEY_SPACE)
-        || (code >= KEY_SLASH_PAD && code <= KEY_PLUS_PAD) || code == KEY_ABNT_C1 || code == KEY_YEN
-        || code == KEY_AT || code == KEY_CIRCUMFLEX || code == KEY_COLON2 || code == KEY_EQUALS_PAD
-        || code == KEY_BACKQUOTE || code == KEY_SEMICOLON;
-}
-
-int keyHeldIn (int code)
-{
-    return code > 0 && code < KEY_MAX && key[code];
-}
-
-int joystickButtonHeld (int button)
-{
-    return num_joysticks > 0 && button >= 0 && button < joy[0].num_buttons && button < MAX_JOYSTICK_BUTTONS
-        && joy[0].button[button].b;
-}
-
-// Fire as the poll read it, less what only a typing key (Z, or a bound
-// letter) gave: ENTER, a bound key that types nothing and the buttons stay.
-int dialogFireHeld ()
-{
-    if (!gInputFire)
-        return 0;
-    const int binding = gKeyBindings[CONTROL_FIRE];
-    return keyHeldIn (KEY_ENTER) || (keyHeldIn (binding) && !typesCharacter (binding)) || joystickButtonHeld (0)
-        || (gControlType == CONTROL_TYPE_JOYSTICK && joystickButtonHeld (gJoyBindings[CONTROL_FIRE]));
-}
-
-int letterKeyHeld ()
-{
-    for (int code = KEY_A; code <= KEY_Z; code++)
-        if (key[code])
+    for (int letter = 0; letter < TYPED_LETTERS; letter++)
+        if (key[KEY_A + letter])
             return 1;
     return 0;
-}
-
-// The alphabet index of a typed letter, else -1.
-int typedLetterIndex (int typed)
-{
-    const int c = typed & 0xff;
-    if (!isalpha (c) || c > 'z')
-        return -1;
-    return toupper (c) - 'A';
 }
 
 void drawCentredLines (const char *placeText)
@@ -227,8 +187,6 @@ void startInitialsPage ()
     dialog.repeatDelay = 0;
     dialog.latch = 1;
     waitConfirmRelease ();
-    // Nothing typed before the page types into it.
-    gClearKeyBufferHook ();
     resetTimerTicks ();
 }
 
@@ -245,19 +203,17 @@ int takeLetter (int index)
     return dialog.count == INITIALS_LETTERS;
 }
 
-// Every letter waiting in the key buffer, typed while the latch is clear, or
-// dropped (the repeats of a held key); 1 once the name is whole.
-int typeBufferedLetters (int typing)
+// Each letter key held, in alphabet order, becomes the next letter and takes
+// the cursor to it; 1 once the name is whole.
+int typeHeldLetters ()
 {
-    while (gKeyPressedHook ())
-    {
-        const int index = typedLetterIndex (gReadKeyHook ());
-        if (!typing || index < 0)
-            continue;
-        gInitialsDialog.cursor = index;
-        if (takeLetter (index))
-            return 1;
-    }
+    for (int letter = 0; letter < TYPED_LETTERS; letter++)
+        if (key[KEY_A + letter])
+        {
+            gInitialsDialog.cursor = letter;
+            if (takeLetter (letter))
+                return 1;
+        }
     return 0;
 }
 
@@ -394,18 +350,17 @@ int stepInitialsDialog ()
         playMenuSound (SOUND_MOVE);
         dialog.repeatDelay = INITIALS_REPEAT_STEPS;
     }
-    const int fire = dialogFireHeld ();
-    if (fire && !dialog.latch && takeLetter (dialog.cursor))
+    if (gInputFire && !dialog.latch && takeLetter (dialog.cursor))
         return 1;
-    if (typeBufferedLetters (!fire && !dialog.latch))
+    if (!gInputFire && !dialog.latch && typeHeldLetters ())
         return 1;
     if (gInputShield && dialog.count > 0 && !dialog.latch)
     {
         playMenuSound (SOUND_CONFIRM);
         startInitialsPage ();
     }
-    if (!fire && !gInputShield)
-        dialog.latch = letterKeyHeld ();
+    if (!gInputFire && !gInputShield)
+        dialog.latch = heldLetterKey ();
     dialog.scrollA += SCROLL_A_STEP;
     if (dialog.scrollA >= SIDE_H)
         dialog.scrollA -= SIDE_H;

@@ -1,5 +1,5 @@
 // The high-score table and the initials entry, driven without the timer: the
-// order, the after-game form with initials typed into the key buffer, the
+// order, the after-game form with initials held on the letter keys, the
 // saved file read back by the format, the frames read back through the font,
 // and damaged or unwritable files.
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -40,38 +39,23 @@ namespace {
 constexpr int ROW_IN_PLACE_STEPS = 92;   // the tenth row's slide-in
 constexpr int ROW_BRIGHT = 64;
 
-std::deque<int> gTyped;
-
-int typedKeyPending ()
+// An idle script that holds the next letter's key for one step whenever a
+// dialog waits for it, and lets it go at the next turn, so each press types once.
+std::function<void (int)> holdLettersWhenAsked (const char *letters)
 {
-    return !gTyped.empty ();
-}
-
-int readTypedKey ()
-{
-    const int typed = gTyped.front ();
-    gTyped.pop_front ();
-    return typed;
-}
-
-void clearTypedKeys ()
-{
-    gTyped.clear ();
-}
-
-void type (const char *text)
-{
-    for (const char *c = text; *c; c++)
-        gTyped.push_back ((unsigned char) *c);
-}
-
-// An idle script that types `text` whenever a dialog waits for its first
-// letter; what the dialog's first step drops is typed again.
-std::function<void (int)> typeWhenAsked (const char *text)
-{
-    return [text] (int) {
-        if (gTyped.empty () && gInitialsDialog.count == 0 && gInitialsDialog.strip)
-            type (text);
+    return [letters, held = 0] (int) mutable {
+        if (held)
+        {
+            key[held] = 0;
+            held = 0;
+            return;
+        }
+        const size_t count = (size_t) gInitialsDialog.count;
+        if (gInitialsDialog.strip && count < strlen (letters))
+        {
+            held = KEY_A + toupper ((unsigned char) letters[count]) - 'A';
+            key[held] = 1;
+        }
     };
 }
 
@@ -131,11 +115,6 @@ protected:
         mFixtureSheet = gFontSheet;
         gFontSheet = sampleFontSheet ();
         ASSERT_NE (gFontSheet, nullptr);
-        mHooks = {gKeyPressedHook, gReadKeyHook, gClearKeyBufferHook};
-        gKeyPressedHook = typedKeyPending;
-        gReadKeyHook = readTypedKey;
-        gClearKeyBufferHook = clearTypedKeys;
-        gTyped.clear ();
         gScore = 0;
         gStageIndex = 0;
         gGameCompleted = 0;
@@ -146,10 +125,6 @@ protected:
     void TearDown () override
     {
         gFontSheet = mFixtureSheet;
-        gKeyPressedHook = mHooks.pressed;
-        gReadKeyHook = mHooks.read;
-        gClearKeyBufferHook = mHooks.clear;
-        gTyped.clear ();
     }
 
     static void slideAllRowsIn ()
@@ -186,12 +161,6 @@ protected:
 
 private:
     BITMAP *mFixtureSheet = nullptr;
-    struct
-    {
-        int (*pressed) ();
-        int (*read) ();
-        void (*clear) ();
-    } mHooks;
 };
 
 // ---- The order ----
@@ -238,7 +207,7 @@ TEST_F (HighScoreTableTest, aRunThatMakesTheTableTakesTheTypedInitialsAndIsSaved
 {
     gScore = 5500;
     gStageIndex = 2;
-    sIdleScript = typeWhenAsked ("a1bc");   // the digit is no letter: skipped
+    sIdleScript = holdLettersWhenAsked ("abc");
     enterHighScoreTable (1);
     EXPECT_STREQ (gHighScores[5].name, "ABC");
     EXPECT_EQ (gHighScores[5].score, 5500u);
@@ -297,7 +266,7 @@ TEST_F (HighScoreTableTest, theWholeAfterGameFormEndsInTheMainMenuWithTheNewRowP
     gScore = 12000;
     gStageIndex = 6;
     const uint32_t frames = gFrameCounter;
-    const auto typing = typeWhenAsked ("xyz");
+    const auto typing = holdLettersWhenAsked ("xyk");
     sIdleScript = [typing] (int turn) {
         typing (turn);
         if (turn == 200)
@@ -305,9 +274,9 @@ TEST_F (HighScoreTableTest, theWholeAfterGameFormEndsInTheMainMenuWithTheNewRowP
     };
     EXPECT_EQ (runScreen (SCREEN_HIGH_SCORE_ENTRY), SCREEN_MAIN_MENU);
     EXPECT_EQ (gFrameCounter, frames) << "the table counts no frames";
-    EXPECT_STREQ (gHighScores[0].name, "XYZ");
+    EXPECT_STREQ (gHighScores[0].name, "XYK");
     // The last frame drawn: the new row plain, every other one bright.
-    EXPECT_EQ (rowText (0, 0), "1   XYZ  ALL   12000");
+    EXPECT_EQ (rowText (0, 0), "1   XYK  ALL   12000");
     EXPECT_EQ (rowText (1), "2   QIV  1     10000");
     EXPECT_EQ (rowText (9), "10   QIV  1     2000");
 }
@@ -319,7 +288,7 @@ TEST_F (HighScoreTableTest, rowsWaitingForInitialsAreAskedInOrderAndTheLastIsThe
         setRow (row, 10000u - 1000u * (uint32_t) row, row == 2 ? "~QQ" : "OLD");
     gScore = 500;
     std::vector<int> places;
-    const auto typing = typeWhenAsked ("def");
+    const auto typing = holdLettersWhenAsked ("def");
     sIdleScript = [&places, typing] (int turn) {
         if (places.empty () || places.back () != gInitialsDialog.place)
             places.push_back (gInitialsDialog.place);
@@ -368,7 +337,7 @@ TEST_F (HighScoreTableTest, theDialogPlaysItsTuneAndTheFormThenTheMenusTune)
     gStartMusicStreamHook = recordTune;
     gMusicDisabled = 0;
     gMusicVolume = 160;
-    sIdleScript = typeWhenAsked ("abc");
+    sIdleScript = holdLettersWhenAsked ("abc");
     for (int completed : {0, 1})
     {
         gGameCompleted = completed;
@@ -454,71 +423,100 @@ TEST_F (HighScoreTableTest, holdingRightOrLeftMovesTheCursorEveryTwelveSteps)
     }
 }
 
-TEST_F (HighScoreTableTest, aTypedLetterMovesTheCursorAndZIsTypedNotFire)
+TEST_F (HighScoreTableTest, aHeldLetterMovesTheCursorAndZTakesTheCursorsLetter)
 {
     enterInitialsDialog (1);
     stepReleased ();
-    type ("q");
-    EXPECT_EQ (stepReleased (), 0);
+    EXPECT_EQ (stepHolding ({KEY_Q}), 0);
     EXPECT_EQ (gInitialsDialog.cursor, 16);   // 'Q'
-    EXPECT_STREQ (gInitialsDialog.name, "Q");
-
-    // Z, the fire key, held alone takes nothing.
-    ASSERT_EQ (gKeyBindings[CONTROL_FIRE], KEY_Z);
-    stepHolding ({KEY_Z});
-    stepHolding ({KEY_Z});
     EXPECT_STREQ (gInitialsDialog.name, "Q");
     stepReleased ();
 
-    // ENTER takes the letter under the cursor, once per press.
-    key[KEY_ENTER] = 1;
+    // Digits and keys that are no letter type nothing.
+    stepHolding ({KEY_1, KEY_0_PAD, KEY_SPACE});
+    EXPECT_STREQ (gInitialsDialog.name, "Q");
+    stepReleased ();
+
+    // Z is the fire key: held, it takes the letter under the cursor, once per press.
+    ASSERT_EQ (gKeyBindings[CONTROL_FIRE], KEY_Z);
+    stepHolding ({KEY_Z});
+    key[KEY_Z] = 1;
     stepInitialsDialog ();
     stepInitialsDialog ();
     releaseEverything ();
     EXPECT_STREQ (gInitialsDialog.name, "QQ");
+    EXPECT_EQ (gInitialsDialog.cursor, 16);
     stepReleased ();
 
-    // Typed, Z is the letter Z.
-    type ("z");
-    EXPECT_EQ (stepReleased (), 1);
-    EXPECT_EQ (gInitialsDialog.cursor, 25);
+    // Z itself only with the cursor: nine moves right from 'Q', one per 12 steps.
+    for (int step = 0; step < 8 * INITIALS_REPEAT_STEPS + 1; step++)
+        stepHolding ({KEY_RIGHT});
+    ASSERT_EQ (gInitialsDialog.cursor, 25);
+    stepReleased ();
+    EXPECT_EQ (stepHolding ({KEY_Z}), 1);
     EXPECT_STREQ (leaveInitialsDialog (), "QQZ");
+}
+
+TEST_F (HighScoreTableTest, lettersHeldTogetherTypeInAlphabetOrderAndENTERIsFire)
+{
+    enterInitialsDialog (1);
+    stepReleased ();
+    stepHolding ({KEY_M, KEY_D});
+    EXPECT_STREQ (gInitialsDialog.name, "DM");
+    EXPECT_EQ (gInitialsDialog.cursor, 12);   // the last one typed
+    stepReleased ();
+    // Fire held as well: the cursor's letter only.
+    EXPECT_EQ (stepHolding ({KEY_ENTER, KEY_B}), 1);
+    EXPECT_STREQ (leaveInitialsDialog (), "DMM");
 }
 
 TEST_F (HighScoreTableTest, aLetterKeyStillHeldTypesNoMoreAndTheLatchWaitsForItsRelease)
 {
     enterInitialsDialog (1);
+    // Held from before the page, a key types nothing until it has been let go.
+    key[KEY_K] = 1;
+    stepInitialsDialog ();
+    EXPECT_STREQ (gInitialsDialog.name, "");
+    releaseEverything ();
     stepReleased ();
     key[KEY_K] = 1;
-    type ("k");
     stepInitialsDialog ();
-    type ("kk");   // the held key's repeats
     stepInitialsDialog ();
+    stepInitialsDialog ();
+    EXPECT_STREQ (gInitialsDialog.name, "K");
+    // Another letter pressed while K is still down waits for both to go up.
+    key[KEY_M] = 1;
     stepInitialsDialog ();
     EXPECT_STREQ (gInitialsDialog.name, "K");
     releaseEverything ();
     stepReleased ();
-    type ("m");
-    stepReleased ();
+    stepHolding ({KEY_M});
     EXPECT_STREQ (gInitialsDialog.name, "KM");
     leaveInitialsDialog ();
 }
 
 TEST_F (HighScoreTableTest, theReflectShieldStartsTheNameAgainOnceALetterIsTaken)
 {
+    // On a key that types nothing: its default, X, is a letter and types.
+    gKeyBindings[CONTROL_SHIELD] = KEY_TAB;
     enterInitialsDialog (1);
     stepReleased ();
-    stepHolding ({KEY_X});   // nothing taken yet: no restart
+    stepHolding ({KEY_TAB});   // nothing taken yet: no restart
     EXPECT_EQ (gInitialsDialog.count, 0);
-    type ("r");
+    stepHolding ({KEY_R});
     stepReleased ();
     stepHolding ({KEY_RIGHT});
     ASSERT_EQ (gInitialsDialog.count, 1);
-    stepHolding ({KEY_X});
+    stepHolding ({KEY_TAB});
     EXPECT_EQ (gInitialsDialog.count, 0);
     EXPECT_EQ (gInitialsDialog.cursor, 0);
     EXPECT_STREQ (gInitialsDialog.name, "");
     EXPECT_EQ (gInitialsDialog.latch, 1);
+
+    gKeyBindings[CONTROL_SHIELD] = KEY_X;
+    stepReleased ();
+    stepHolding ({KEY_X});
+    EXPECT_STREQ (gInitialsDialog.name, "X");
     leaveInitialsDialog ();
 }
 
@@ -526,15 +524,24 @@ TEST_F (HighScoreTableTest, initialsAAAAreStoredAsQIVAndOthersAsTyped)
 {
     const struct
     {
-        const char *typed;
+        std::initializer_list<int> keys;
         const char *stored;
-    } cases[] = {{"aaa", "QIV"}, {"aab", "AAB"}, {"QIV", "QIV"}, {"zzz", "ZZZ"}};
+    } cases[] = {{{KEY_A, KEY_A, KEY_A}, "QIV"},
+                 {{KEY_A, KEY_A, KEY_B}, "AAB"},
+                 {{KEY_Q, KEY_I, KEY_V}, "QIV"},
+                 {{KEY_Y, KEY_Y, KEY_A}, "YYA"}};
     for (const auto &c : cases)
     {
         enterInitialsDialog (1);
         stepReleased ();
-        type (c.typed);
-        EXPECT_EQ (stepReleased (), 1);
+        int done = 0;
+        for (int code : c.keys)
+        {
+            EXPECT_EQ (done, 0);
+            done = stepHolding ({code});
+            stepReleased ();
+        }
+        EXPECT_EQ (done, 1);
         EXPECT_STREQ (leaveInitialsDialog (), c.stored);
     }
 }
@@ -666,7 +673,7 @@ TEST_F (HighScoreTableTest, aDamagedFileNeverStopsTheTable)
         EXPECT_EQ (rowText (0).substr (0, 4), "1   ");
         // The after-game form over it too.
         gScore = 0xFFFFFFFFu;
-        sIdleScript = typeWhenAsked ("abc");
+        sIdleScript = holdLettersWhenAsked ("abc");
         enterHighScoreTable (1);
         sIdleScript = nullptr;
         EXPECT_STREQ (gHighScores[0].name, "ABC");
