@@ -16,6 +16,7 @@
 #include "common/screen.h"
 #include "common/settings.h"
 #include "common/stage.h"
+#include "frontend/level_select.h"
 #include "frontend/new_game_choosers.h"
 #include "frontend/return_router.h"
 #include "frontend/screen_loop.h"
@@ -132,6 +133,7 @@ void enterRun ()
                 gHighScoreTable.newEntry = row;
             }
     saveHighScores ();
+    offerToKeepTempDemo ();
     playMenuMusic ();
 }
 

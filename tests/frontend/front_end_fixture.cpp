@@ -1,5 +1,7 @@
 #include "tests/frontend/front_end_fixture.h"
 
+#include <cctype>
+#include <cstring>
 #include <random>
 
 #include "common/controls.h"
@@ -9,11 +11,13 @@
 #include "common/settings.h"
 #include "common/startup_state.h"
 #include "common/timing.h"
+#include "frontend/high_score_table.h"
 #include "frontend/main_menu.h"
 #include "frontend/screen_pictures.h"
 #include "frontend/screen_loop.h"
 #include "services/archive.h"
 #include "services/input.h"
+#include "services/settings_files.h"
 #include "services/ticks.h"
 #include "session/hud.h"
 #include "tests/support/pictures.h"
@@ -171,4 +175,44 @@ void FrontEndTest::pointHotSpotAt (int hx, int hy)
 void FrontEndTest::releaseEverything ()
 {
     releaseAtTurn ();
+}
+
+std::function<void (int)> holdInitialsWhenAsked (const char *letters)
+{
+    return [letters, held = 0] (int) mutable {
+        if (held)
+        {
+            key[held] = 0;
+            held = 0;
+            return;
+        }
+        const size_t count = (size_t) gInitialsDialog.count;
+        if (gInitialsDialog.strip && count < strlen (letters))
+        {
+            held = KEY_A + toupper ((unsigned char) letters[count]) - 'A';
+            key[held] = 1;
+        }
+    };
+}
+
+std::vector<StoredHighScore> storedHighScores ()
+{
+    char name[HIGH_SCORE_NAME_SIZE];
+    formatHighScoreFileName (name, sizeof name);
+    const std::string bytes = readWholeFile (name);
+    std::vector<StoredHighScore> rows;
+    if (bytes.size () != (size_t) HIGH_SCORE_FILE_SIZE || bytes[0] != 64)
+        return rows;
+    auto at = [&bytes] (size_t i) { return (int) (unsigned char) bytes[i]; };
+    for (size_t base = 4; base + 12 <= bytes.size (); base += 12)
+    {
+        StoredHighScore row;
+        row.name = {(char) ((at (base) - at (1)) & 0xff), (char) ((at (base + 2) - at (2)) & 0xff),
+                    (char) ((at (base + 4) - at (3)) & 0xff)};
+        row.level = (at (base + 7) - at (3)) & 0xff;
+        row.score = (uint32_t) at (base + 8) | (uint32_t) at (base + 9) << 8 | (uint32_t) at (base + 10) << 16
+                    | (uint32_t) at (base + 11) << 24;
+        rows.push_back (row);
+    }
+    return rows;
 }

@@ -7,7 +7,10 @@
 
 #include <allegro.h>
 
+#include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/support/scratch_dir.h"
 
@@ -46,3 +49,21 @@ private:
 
 // A 280 x 300 picture of colour 1 to 255 with about one pixel in four 0.
 BITMAP *makeMenuTestPicture (unsigned seed);
+
+// An idle script that holds the next letter's key for one step whenever the
+// initials dialog waits for it, and lets it go at the next turn, so each
+// press types once.
+std::function<void (int)> holdInitialsWhenAsked (const char *letters);
+
+// A row of the current high-score file, read by the format: a mark, three
+// keys, then twelve-byte rows (name bytes 0, 2, 4 less keys 1 to 3, level
+// byte 7 less key 3, the score little-endian from byte 8).
+struct StoredHighScore
+{
+    std::string name;
+    int level;
+    uint32_t score;
+};
+// The twelve table rows, then the twelve level bests; none when the file is
+// missing or not of its size and mark.
+std::vector<StoredHighScore> storedHighScores ();

@@ -58,8 +58,7 @@ struct EntryObserver
 
 TEST_F (FrontEndLoopTest, everyScreenStillToComeLeadsToTheMainMenu)
 {
-    const ScreenRequest requests[] = {SCREEN_LEVEL_SELECT,  SCREEN_LEVEL_SELECT_AFTER_GAME,
-                                      SCREEN_EXTRAS,
+    const ScreenRequest requests[] = {SCREEN_EXTRAS,
                                       SCREEN_PLAY,    SCREEN_NONE};
     for (ScreenRequest request : requests)
     {

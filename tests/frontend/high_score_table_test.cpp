@@ -39,58 +39,6 @@ namespace {
 constexpr int ROW_IN_PLACE_STEPS = 92;   // the tenth row's slide-in
 constexpr int ROW_BRIGHT = 64;
 
-// An idle script that holds the next letter's key for one step whenever a
-// dialog waits for it, and lets it go at the next turn, so each press types once.
-std::function<void (int)> holdLettersWhenAsked (const char *letters)
-{
-    return [letters, held = 0] (int) mutable {
-        if (held)
-        {
-            key[held] = 0;
-            held = 0;
-            return;
-        }
-        const size_t count = (size_t) gInitialsDialog.count;
-        if (gInitialsDialog.strip && count < strlen (letters))
-        {
-            held = KEY_A + toupper ((unsigned char) letters[count]) - 'A';
-            key[held] = 1;
-        }
-    };
-}
-
-struct StoredRow
-{
-    std::string name;
-    int level;
-    uint32_t score;
-};
-
-// The current table's file, read by the format: a mark, three keys, then
-// twelve-byte rows (name bytes 0, 2, 4 less keys 1 to 3, level byte 7 less
-// key 3, the score little-endian from byte 8).
-std::vector<StoredRow> storedRows ()
-{
-    char name[HIGH_SCORE_NAME_SIZE];
-    formatHighScoreFileName (name, sizeof name);
-    const std::string bytes = readWholeFile (name);
-    std::vector<StoredRow> rows;
-    if (bytes.size () != (size_t) HIGH_SCORE_FILE_SIZE || bytes[0] != 64)
-        return rows;
-    auto at = [&bytes] (size_t i) { return (int) (unsigned char) bytes[i]; };
-    for (size_t base = 4; rows.size () < (size_t) HIGH_SCORE_STORED_ROWS; base += 12)
-    {
-        StoredRow row;
-        row.name = {(char) ((at (base) - at (1)) & 0xff), (char) ((at (base + 2) - at (2)) & 0xff),
-                    (char) ((at (base + 4) - at (3)) & 0xff)};
-        row.level = (at (base + 7) - at (3)) & 0xff;
-        row.score = (uint32_t) at (base + 8) | (uint32_t) at (base + 9) << 8 | (uint32_t) at (base + 10) << 16
-                    | (uint32_t) at (base + 11) << 24;
-        rows.push_back (row);
-    }
-    return rows;
-}
-
 void setRow (int row, uint32_t score, const char *name, int level = 1)
 {
     gHighScores[row].score = score;
@@ -207,7 +155,7 @@ TEST_F (HighScoreTableTest, aRunThatMakesTheTableTakesTheTypedInitialsAndIsSaved
 {
     gScore = 5500;
     gStageIndex = 2;
-    sIdleScript = holdLettersWhenAsked ("abc");
+    sIdleScript = holdInitialsWhenAsked ("abc");
     enterHighScoreTable (1);
     EXPECT_STREQ (gHighScores[5].name, "ABC");
     EXPECT_EQ (gHighScores[5].score, 5500u);
@@ -218,8 +166,8 @@ TEST_F (HighScoreTableTest, aRunThatMakesTheTableTakesTheTypedInitialsAndIsSaved
     EXPECT_EQ (gInitialsDialog.strip, nullptr);
     EXPECT_EQ (gInitialsDialog.glyphs, nullptr);
 
-    const std::vector<StoredRow> rows = storedRows ();
-    ASSERT_EQ (rows.size (), (size_t) HIGH_SCORE_STORED_ROWS);
+    const std::vector<StoredHighScore> rows = storedHighScores ();
+    ASSERT_EQ (rows.size (), (size_t) 2 * HIGH_SCORE_STORED_ROWS);
     EXPECT_EQ (rows[4].score, 6000u);
     EXPECT_EQ (rows[5].name, "ABC");
     EXPECT_EQ (rows[5].score, 5500u);
@@ -248,8 +196,8 @@ TEST_F (HighScoreTableTest, aRunOutOfTheTableOrOnALowSkillAsksNothingAndIsStillS
         EXPECT_EQ (gInitialsDialog.place, 0) << "the dialog ran";
         EXPECT_EQ (sIdleTurns, 0);
         EXPECT_EQ (gHighScoreTable.newEntry, -1);
-        const std::vector<StoredRow> rows = storedRows ();
-        ASSERT_EQ (rows.size (), (size_t) HIGH_SCORE_STORED_ROWS);
+        const std::vector<StoredHighScore> rows = storedHighScores ();
+        ASSERT_EQ (rows.size (), (size_t) 2 * HIGH_SCORE_STORED_ROWS);
         EXPECT_EQ (rows[c.waitingRow].name, "~~~");
         EXPECT_EQ (rows[c.waitingRow].score, c.score);
     }
@@ -266,7 +214,7 @@ TEST_F (HighScoreTableTest, theWholeAfterGameFormEndsInTheMainMenuWithTheNewRowP
     gScore = 12000;
     gStageIndex = 6;
     const uint32_t frames = gFrameCounter;
-    const auto typing = holdLettersWhenAsked ("xyk");
+    const auto typing = holdInitialsWhenAsked ("xyk");
     sIdleScript = [typing] (int turn) {
         typing (turn);
         if (turn == 200)
@@ -288,7 +236,7 @@ TEST_F (HighScoreTableTest, rowsWaitingForInitialsAreAskedInOrderAndTheLastIsThe
         setRow (row, 10000u - 1000u * (uint32_t) row, row == 2 ? "~QQ" : "OLD");
     gScore = 500;
     std::vector<int> places;
-    const auto typing = holdLettersWhenAsked ("def");
+    const auto typing = holdInitialsWhenAsked ("def");
     sIdleScript = [&places, typing] (int turn) {
         if (places.empty () || places.back () != gInitialsDialog.place)
             places.push_back (gInitialsDialog.place);
@@ -337,7 +285,7 @@ TEST_F (HighScoreTableTest, theDialogPlaysItsTuneAndTheFormThenTheMenusTune)
     gStartMusicStreamHook = recordTune;
     gMusicDisabled = 0;
     gMusicVolume = 160;
-    sIdleScript = holdLettersWhenAsked ("abc");
+    sIdleScript = holdInitialsWhenAsked ("abc");
     for (int completed : {0, 1})
     {
         gGameCompleted = completed;
@@ -673,7 +621,7 @@ TEST_F (HighScoreTableTest, aDamagedFileNeverStopsTheTable)
         EXPECT_EQ (rowText (0).substr (0, 4), "1   ");
         // The after-game form over it too.
         gScore = 0xFFFFFFFFu;
-        sIdleScript = holdLettersWhenAsked ("abc");
+        sIdleScript = holdInitialsWhenAsked ("abc");
         enterHighScoreTable (1);
         sIdleScript = nullptr;
         EXPECT_STREQ (gHighScores[0].name, "ABC");
