@@ -687,7 +687,7 @@ protected:
 
     // The keyboard's way to a row and fire on it, the choosers confirmed, the
     // keys `held` down throughout.
-    static ScreenRequest startFromRow (int row, std::initializer_list<int> held = {})
+    static ScreenRequest startFromRow (int row, const std::vector<int> &held = {})
     {
         enterLevelSelect (0);
         for (int step = 0; step < row; step++)
@@ -701,7 +701,7 @@ protected:
             key[code] = 1;
         key[KEY_Z] = 1;
         EXPECT_EQ (stepLevelSelect (), SCREEN_NONE);
-        gHeldThroughWaits.assign (held);
+        gHeldThroughWaits = held;
         const ScreenRequest next = (ScreenRequest) stepLevelSelect ();
         gHeldThroughWaits.clear ();
         releaseEveryControl ();
@@ -770,6 +770,40 @@ TEST_F (LevelSelectStartTest, theBossRowStartsTheBossRushAtItsFirstStage)
     EXPECT_EQ (gLives, 5);
 }
 
+// The highest of F1 to F10 held as the rush starts names its first position;
+// the recording's header keeps it. A single-level run reads no F key.
+TEST_F (LevelSelectStartTest, theFKeysHeldStartTheBossRushAtTheirPositionAndTheRecordingSaysSo)
+{
+    struct Case
+    {
+        std::vector<int> held;
+        int position;
+    };
+    const Case cases[] = {
+        {{}, 0},        {{KEY_F1}, 0},         {{KEY_F3}, 2},         {{KEY_F4}, 3},
+        {{KEY_F10}, 9}, {{KEY_F2, KEY_F4}, 3}, {{KEY_F9, KEY_F3}, 8}, {{KEY_F11, KEY_F12}, 0},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (c.position);
+        gLevelId = -1;
+        ASSERT_EQ (startFromRow (LEVEL_SELECT_BOSS_ROW, c.held), SCREEN_PLAY);
+        EXPECT_EQ (gBossRush, 1);
+        EXPECT_EQ (gStageIndex, c.position);
+        EXPECT_EQ (gLevelId, BOSS_RUSH_STAGE_LEVELS[c.position]);
+        EXPECT_EQ (gLives, c.position == 9 ? 3 : 5);
+        EXPECT_EQ (gDemoRecordState, DEMO_RECORDING_TEMP);
+        closeDemoFile ();
+        const std::string header = readWholeFile (TEMP_DEMO_NAME);
+        ASSERT_GE (header.size (), 2u);
+        EXPECT_EQ (header[0], 'J');
+        EXPECT_EQ (header[1], (char) ('!' + c.position));
+    }
+    ASSERT_EQ (startFromRow (4, {KEY_F3}), SCREEN_PLAY);
+    EXPECT_EQ (gStageIndex, LEVEL_SELECT_LEVELS[4]);
+    EXPECT_EQ (gLevelId, LEVEL_SELECT_LEVELS[4]);
+}
+
 TEST_F (LevelSelectStartTest, escInAChooserLeadsToTheMainMenuAndStartsNothing)
 {
     gFrontEndIdleHook = [] {
@@ -813,9 +847,14 @@ TEST_F (LevelSelectStartTest, theGameOverOfARunAndTheLastBossRushTallyOpenTheAft
         ASSERT_EQ (next, SCREEN_LEVEL_SELECT_AFTER_GAME);
         ASSERT_GE (gScore, 23456u);
         const uint32_t score = gScore;
+        EXPECT_EQ (gDemoRecordState, DEMO_RECORDING_TEMP);
+        ASSERT_TRUE (fs::exists (TEMP_DEMO_NAME));
+        const std::string recorded = readWholeFile (TEMP_DEMO_NAME);
+        EXPECT_EQ (recorded[0], 'J');
 
         TypedKeyBuffer keys;
-        typeLater ("\x1b");   // declines the demo, if one was recorded
+        const bool answers = nameDialogAnswers ();
+        typeLater (answers ? "runs\r" : "\x1b");
         gFrontEndIdleHook = [] {
             gTimerTicks = gTimerTicks + 1;
             static auto typing = holdInitialsWhenAsked ("run");
@@ -833,6 +872,11 @@ TEST_F (LevelSelectStartTest, theGameOverOfARunAndTheLastBossRushTallyOpenTheAft
         EXPECT_EQ (storedBest (c.bestRow).name, "RUN");
         EXPECT_EQ (storedBest (c.bestRow).score, score);
         EXPECT_FALSE (fs::exists (TEMP_DEMO_NAME));
+        if (answers)
+        {
+            EXPECT_EQ (readWholeFile ("runs.dmo"), recorded) << "the run's recording is kept";
+            fs::remove ("runs.dmo");
+        }
         gScreenRequest = SCREEN_NONE;
         for (int row = 0; row < HIGH_SCORE_STORED_ROWS; row++)
             gLevelBests[row].score = 10000;
