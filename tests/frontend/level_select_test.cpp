@@ -6,13 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+#include <sys/resource.h>
 
-#include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +45,7 @@
 #include "session/new_game.h"
 #include "tests/frontend/front_end_fixture.h"
 #include "tests/session/sample_game.h"
+#include "tests/support/child_process.h"
 #include "tests/support/picture_text.h"
 #include "tests/support/scratch_dir.h"
 
@@ -462,6 +463,30 @@ TEST_F (LevelSelectTest, theInitialsDialogTakesTheBestScoresPlaceText)
     EXPECT_EQ (placeText, "Got the highscore!");
     EXPECT_STREQ (gLevelBests[2].name, "QIV") << "AAA is stored as QIV";
     EXPECT_EQ (gLevelBests[2].score, 12345u);
+}
+
+// A new best whose save cannot be written ends in error 25 with the old
+// file as it was, byte for byte.
+TEST_F (LevelSelectTest, aSaveThatFailsEndsInError25AndKeepsTheOldFile)
+{
+    loadHighScores ();
+    char name[HIGH_SCORE_NAME_SIZE];
+    formatHighScoreFileName (name, sizeof name);
+    const std::string before = mScratch.read (name);
+    ASSERT_EQ (before.size (), (size_t) HIGH_SCORE_FILE_SIZE);
+    gSingleLevelRun = 1;
+    gStageIndex = 5;
+    gScore = 50000;
+    sIdleScript = holdInitialsWhenAsked ("new");
+    ChildResult result = runInChild ([] {
+        signal (SIGXFSZ, SIG_IGN);
+        rlimit limit = {100, 100};
+        setrlimit (RLIMIT_FSIZE, &limit);
+        enterLevelSelect (1);
+    });
+    EXPECT_EQ (result.exitStatus, 1);
+    EXPECT_NE (result.errors.find ("Error 25"), std::string::npos) << result.errors;
+    EXPECT_EQ (mScratch.read (name), before);
 }
 
 // ---- The demo offer ----
