@@ -76,12 +76,6 @@ void stopAllSamples ()
             stop_sample (sample);
 }
 
-void leaveForMenu ()
-{
-    stopAllSamples ();
-    gScreenRequest = gReturnToMenuHook ();
-}
-
 void pauseGame ()
 {
     // The automatic recording ends at the first pause, for the rest of the game.
@@ -108,7 +102,7 @@ void abandonGame ()
         closeDemoFile ();
     if (gDemoPlayback)
         stopDemo ();
-    leaveForMenu ();
+    leaveGameForMenu ();
 }
 
 void restartStage ()
@@ -126,12 +120,12 @@ void escapeFromPlay ()
     if (gDemoPlayback)
     {
         stopDemo ();
-        leaveForMenu ();
+        leaveGameForMenu ();
     }
     else if (gDemoRecordState == DEMO_RECORDING_NAMED)
     {
         closeDemoFile ();
-        leaveForMenu ();
+        leaveGameForMenu ();
     }
     else
         pauseGame ();
@@ -231,6 +225,14 @@ void (*gReadControlsHook) () = readKeyboardControls;
 void (*gSessionIdleHook) () = restBriefly;
 ScreenRequest (*gReturnToMenuHook) () = nameMainMenu;
 
+void (*gSessionStepHook) ();
+
+void leaveGameForMenu ()
+{
+    stopAllSamples ();
+    gScreenRequest = gReturnToMenuHook ();
+}
+
 unsigned char controlByte ()
 {
     unsigned char byte = 0;
@@ -258,8 +260,8 @@ void stepInput ()
         if (gScreenRequest != SCREEN_NONE)
             return;
     }
-    if (logicStep && gDemoRecordState != DEMO_RECORDING_NONE && gDemoFile)
-        fputc (controlByte (), gDemoFile);
+    if (logicStep && gDemoRecordState != DEMO_RECORDING_NONE)
+        writeDemoFrame (controlByte ());
     if (gPlayerState != PLAYER_DESTROYED && gLevelState == 0 && !gPaused)
         movePlayer ();
     if (gLevelState == LEVEL_STATE_CONTINUE)
@@ -316,7 +318,11 @@ ScreenRequest runGameSession ()
                 gSessionIdleHook ();
         }
         if (gScreenRequest == SCREEN_NONE)
+        {
             runSessionStep ();
+            if (gSessionStepHook)
+                gSessionStepHook ();
+        }
         if (gScreenRequest != SCREEN_NONE)
         {
             const ScreenRequest next = gScreenRequest;

@@ -16,6 +16,9 @@ void drawSessionFrame ();
 // The control read, the demo byte, the ship, and the keys of play and pause.
 void stepInput ();
 
+// Stops every sample and hands the game to the menu (gReturnToMenuHook).
+void leaveGameForMenu ();
+
 // The eight control flags as one byte, as demos hold them: bit 0 up, 1 down,
 // 2 left, 3 right, 4 fire, 5 reflect shield, 6 autofire, 7 speed boost.
 unsigned char controlByte ();
@@ -30,3 +33,6 @@ extern void (*gSessionIdleHook) ();
 // What "back to the main menu" means for a game that ends: the front end's
 // routing, which it installs here. The default names the main menu.
 extern ScreenRequest (*gReturnToMenuHook) ();
+// Called after every step the loop runs; unset in the game, a tool's seam
+// to watch the logic step by step.
+extern void (*gSessionStepHook) ();

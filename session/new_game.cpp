@@ -1,5 +1,6 @@
 #include "session/new_game.h"
 
+#include <allegro.h>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,13 +47,48 @@ const PlayerCircleSetUp PLAYER_CIRCLE_SET_UP[PLAYER_CIRCLES] = {
     { 0, 165, 15, 14, CIRCLE_TIMER_FREE, 0 },
 };
 
+constexpr int BOSS_RUSH_START_KEYS = 10;   // F1 to F10 start a boss rush at positions 0 to 9
+
+// The run's first position, settled before a recording's header is written
+// and after a playback's is read. A boss rush starts at the highest of F1 to
+// F10 held, never read during a playback: there only a 'J' header names one.
+void settleStageIndex ()
+{
+    if (gSingleLevelRun)
+        return;
+    if (!gBossRush)
+    {
+        gStageIndex = 0;
+        return;
+    }
+    if (gDemoPlayback)
+    {
+        if (gDemoVersion != DEMO_LETTER_J)
+            gStageIndex = 0;
+        return;
+    }
+    gStageIndex = 0;
+    for (int position = 0; position < BOSS_RUSH_START_KEYS; position++)
+        if (key[KEY_F1 + position])
+            gStageIndex = position;
+}
+
 void openDemo ()
 {
-    // The automatic recording into "temp.dmo" comes with the demo files.
+    if (gDemoPlayback == 1)
+    {
+        openDemoPlayback (gDemoPlayName);
+        settleStageIndex ();
+        return;
+    }
+    settleStageIndex ();
     if (gDemoRecordState == DEMO_RECORDING_NAMED)
         openDemoRecording (gDemoRecordName);
-    if (gDemoPlayback == 1)
-        openDemoPlayback (gDemoPlayName);
+    else
+    {
+        gDemoRecordState = DEMO_RECORDING_TEMP;
+        openDemoRecording (TEMP_DEMO_NAME);
+    }
 }
 
 void fillStageList ()
@@ -114,9 +150,6 @@ void resetForNewGame ()
     gInputFire = gInputShield = gInputAutofire = gInputBoost = 0;
 
     openDemo ();
-
-    if (!gSingleLevelRun)
-        gStageIndex = 0;
     fillStageList ();
 
     seedStandardGeneratorFromClock ();

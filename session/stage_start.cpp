@@ -236,6 +236,8 @@ void setModeValues (int level)
     else if (gStageIndex == 0)
         gCombo = clampToInt (1000 * (int64_t) gSkill);
     gEarlyLevel = level <= LAST_EARLY_LEVEL;
+    // Only Rank reads it; cleared so no game carries the last one's into the logic hash.
+    gRankMultiplier = 0;
     if (gGameMode == GAME_MODE_MASSACRE)
         gCombo = 0;
     else if (gGameMode == GAME_MODE_RANK)

@@ -304,6 +304,12 @@ TEST_F (SessionTest, theKeysOfPlayInEveryState)
         gDemoPlayback = c.demo == PLAYBACK;
         if (c.demo != NO_DEMO)
             gDemoFile = fopen (c.demo == TEMP ? TEMP_DEMO_NAME : "named.dmo", c.demo == PLAYBACK ? "w+b" : "wb");
+        if (c.demo == PLAYBACK)
+        {
+            // A step to play, so the playback does not end at its file's end first.
+            fputc (0, gDemoFile);
+            rewind (gDemoFile);
+        }
         gScreenRequest = SCREEN_NONE;
         gShowFps = 0;
         if (c.scancode)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/definitions.h"
+#include "common/demo_states.h"
 #include "common/game_modes.h"
 #include "common/pictures.h"
 #include "common/player.h"
@@ -20,6 +21,7 @@
 #include "common/startup_state.h"
 #include "common/things.h"
 #include "common/timing.h"
+#include "services/demo_file.h"
 #include "services/music.h"
 #include "session/game_session.h"
 #include "session/map_layers.h"
@@ -455,7 +457,10 @@ TEST_F (StageStartTest, rRestartsAPausedSingleLevelRunFromItsLevel)
     startLevel (FIXTURE_LEVEL);
     gFrameCounter = 500;
     gScore = 900;
+    // Paused as P pauses, which ends the automatic recording.
     gPaused = 1;
+    closeDemoFile ();
+    gDemoRecordState = DEMO_RECORDING_NONE;
     key[KEY_R] = 1;
     gTimerTicks = 1;
     runSessionStep ();
