@@ -146,17 +146,6 @@ BITMAP *loadDialogPicture (const char *path)
     return picture;
 }
 
-// Keys that type a character into the buffer: here they type, they never
-// stand for fire (fire bound to Z would otherwise take a letter on its own).
-int typesCharacter (int code)
-{
-    return (code >= KEY_A && code <= KEY_9_PAD) || (code >= KEY_TILDE && code <= KEY_EQUALS)
-        || (code >= KEY_OPENBRACE && code <= KEY_CLOSEBRACE) || (code >= KEY_COLON && code <= KEY_SPACE)
-        || (code >= KEY_SLASH_PAD && code <= KEY_PLUS_PAD) || code == KEY_ABNT_C1 || code == KEY_YEN
-        || code == KEY_AT || code == KEY_CIRCUMFLEX || code == KEY_COLON2 || code == KEY_EQUALS_PAD
-        || code == KEY_BACKQUOTE || code == KEY_SEMICOLON;
-}
-
 int keyHeldIn (int code)
 {
     return code > 0 && code < KEY_MAX && key[code];
