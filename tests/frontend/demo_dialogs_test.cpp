@@ -66,30 +66,6 @@ std::string slotLine (int slot, int row)
     return textAt (2, 110 + 10 * slot, 34, row);
 }
 
-// Held for long enough that the dialog's own turn sees it.
-DialogTurn holding (int scancode, const std::string &typed = "")
-{
-    DialogTurn turn;
-    turn.typed = typed;
-    turn.held = {scancode};
-    turn.turns = 4;
-    return turn;
-}
-
-DialogTurn typing (const std::string &typed)
-{
-    DialogTurn turn;
-    turn.typed = typed;
-    return turn;
-}
-
-DialogTurn idle (int turns)
-{
-    DialogTurn turn;
-    turn.turns = turns;
-    return turn;
-}
-
 class DemoDialogsTest : public FrontEndTest
 {
 protected:

@@ -111,3 +111,26 @@ int DialogScript::pending ()
 {
     return (int) gTyped.size ();
 }
+
+DialogTurn holding (int scancode, const std::string &typed)
+{
+    DialogTurn turn;
+    turn.typed = typed;
+    turn.held = {scancode};
+    turn.turns = 4;
+    return turn;
+}
+
+DialogTurn typing (const std::string &typed)
+{
+    DialogTurn turn;
+    turn.typed = typed;
+    return turn;
+}
+
+DialogTurn idle (int turns)
+{
+    DialogTurn turn;
+    turn.turns = turns;
+    return turn;
+}

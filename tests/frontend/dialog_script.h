@@ -43,6 +43,11 @@ private:
     void (*mTurn) ();
 };
 
+// Held for long enough that a dialog's own turn sees it.
+DialogTurn holding (int scancode, const std::string &typed = "");
+DialogTurn typing (const std::string &typed);
+DialogTurn idle (int turns);
+
 // "\r" ENTER, "\x1b" ESC, "\b" Backspace: the codes readkey gives for them.
 constexpr const char *TYPED_ENTER = "\r";
 constexpr const char *TYPED_ESC = "\x1b";
