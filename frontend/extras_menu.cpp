@@ -242,12 +242,8 @@ int chooseRow (int row)
 
 ScreenRequest runExtrasMenu ()
 {
-    // This screen counts no frames.
-    const uint32_t frames = gFrameCounter;
     enterExtrasMenu ();
-    const int next = runScreenLoop (stepExtrasMenu, drawExtrasMenuFrame);
-    gFrameCounter = frames;
-    return (ScreenRequest) next;
+    return (ScreenRequest) runScreenLoop (stepExtrasMenu, drawExtrasMenuFrame);
 }
 
 void enterExtrasMenu ()
@@ -265,11 +261,16 @@ void enterExtrasMenu ()
     menu.message = EXTRAS_MESSAGE_NONE;
     menu.mouseX = mouse_x;
     menu.mouseY = mouse_y;
+    menu.frameCounter = gFrameCounter;
 }
 
 int stepExtrasMenu ()
 {
     ExtrasMenuState &menu = gExtrasMenu;
+    // This screen counts no frames: the loop's count of the last step is
+    // taken back here, so that a game started in this step keeps the
+    // counter its stage start set (a demo replays from the same count).
+    gFrameCounter = menu.frameCounter;
     // The hot spot as it stands before the poll serves the whole step.
     menu.mouseX = mouse_x;
     menu.mouseY = mouse_y;

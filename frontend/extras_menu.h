@@ -2,6 +2,8 @@
 // the extras file with its saving, loading and defaults.
 #pragma once
 
+#include <cstdint>
+
 #include "common/screen_requests.h"
 
 constexpr int EXTRAS_ITEMS = 13;
@@ -43,6 +45,7 @@ struct ExtrasMenuState
     int messageTimer;     // steps the message still shows
     int message;          // an ExtrasMessage
     int mouseX, mouseY;   // as read at the start of the last step
+    uint32_t frameCounter;   // gFrameCounter as the screen found it
 };
 extern ExtrasMenuState gExtrasMenu;
 

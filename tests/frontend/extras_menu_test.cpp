@@ -537,11 +537,25 @@ void raiseTick ()
     gTimerTicks = gTimerTicks + 1;
 }
 
-// The choosers' loops: a tick and ENTER turned over at every idle turn.
-void pressEnterAtIdle ()
+int gRowToClick = -1;     // the extras row the next idle turns click, or -1
+int gIdleTurnsBeforeClick;
+
+// The loops' idle turns: a tick each; some steps of the extras screen, then
+// a click on its row; then ENTER turned over, for the choosers.
+void clickThenPressEnterAtIdle ()
 {
     gTimerTicks = gTimerTicks + 1;
-    key[KEY_ENTER] = !key[KEY_ENTER];
+    if (gRowToClick < 0)
+    {
+        key[KEY_ENTER] = !key[KEY_ENTER];
+        return;
+    }
+    if (gIdleTurnsBeforeClick-- > 0)
+        return;
+    mouse_x = 100 - 15 + gScreenOffsetX;
+    mouse_y = ROWS[gRowToClick].y + 2 - 15 + gScreenOffsetY;
+    mouse_b = 1;
+    gRowToClick = -1;
 }
 
 void moveMouse (int x, int y)
@@ -560,7 +574,7 @@ protected:
         mIdle = gFrontEndIdleHook;
         mWipe = gWipeWaitHook;
         mPosition = gPositionMouseHook;
-        gFrontEndIdleHook = pressEnterAtIdle;
+        gFrontEndIdleHook = clickThenPressEnterAtIdle;
         gWipeWaitHook = raiseTick;
         gPositionMouseHook = moveMouse;
         releaseAllKeys ();
@@ -570,7 +584,6 @@ protected:
         for (int control = 0; control < CONTROL_COUNT; control++)
             gKeyBindings[control] = DEFAULT_KEY_BINDINGS[control];
         gScreenRequest = SCREEN_NONE;
-        enterExtrasMenu ();
     }
 
     void TearDown () override
@@ -588,14 +601,16 @@ protected:
         remove (TEMP_DEMO_NAME);
     }
 
-    // A click on the row with the dialog typed into, as on the screen.
+    // The screen under its loop, some steps and then a click on the row,
+    // with the dialog typed into.
     static int chooseRow (int row, const std::string &typed)
     {
         DialogScript script ({idle (1), typing (typed)});
-        mouse_x = 100 - 15 + gScreenOffsetX;
-        mouse_y = ROWS[row].y + 2 - 15 + gScreenOffsetY;
-        mouse_b = 1;
-        const int next = stepExtrasMenu ();
+        // The last game's controls are let go, as the menus' polls find them.
+        gInputFire = gInputShield = 0;
+        gRowToClick = row;
+        gIdleTurnsBeforeClick = 25;
+        const int next = runExtrasMenu ();
         mouse_b = 0;
         releaseAllKeys ();
         return next;
@@ -681,7 +696,6 @@ TEST_F (ExtrasDemoRunTest, singleLevelAndBossRushDemosPlayFromTheirHeadersStage)
         ASSERT_EQ ((int) played.size (), RECORDED_STEPS + 1);
         EXPECT_TRUE (std::equal (recorded.begin (), recorded.end (), played.begin ()));
         gScreenRequest = SCREEN_NONE;
-        enterExtrasMenu ();
     }
 }
 
