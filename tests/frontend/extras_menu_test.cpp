@@ -23,6 +23,7 @@
 #include "common/stage.h"
 #include "common/timing.h"
 #include "frontend/extras_menu.h"
+#include "frontend/front_end.h"
 #include "frontend/screen_loop.h"
 #include "frontend/screen_pictures.h"
 #include "services/demo_file.h"
@@ -481,7 +482,8 @@ TEST_F (ExtrasMenuTest, aDemoThatCannotPlaySaysWhyAndTheScreenComesBack)
     EXPECT_EQ (gDemoPlayback, 0);
 }
 
-// The whole screen under the loop: it counts no frames and leaves by ESC.
+// The whole screen as the front end runs it: under the loop, counting no
+// frames, left by ESC.
 TEST_F (ExtrasMenuTest, theScreenRunsUnderTheLoopWithoutCountingFrames)
 {
     gFrameCounter = 77;
@@ -490,7 +492,7 @@ TEST_F (ExtrasMenuTest, theScreenRunsUnderTheLoopWithoutCountingFrames)
         if (turn == 5)
             key[KEY_ESC] = 1;
     };
-    EXPECT_EQ (runExtrasMenu (), SCREEN_MAIN_MENU);
+    EXPECT_EQ (runScreen (SCREEN_EXTRAS), SCREEN_MAIN_MENU);
     EXPECT_EQ (gFrameCounter, 77u);
     EXPECT_GE (sIdleTurns, 5);
 }

@@ -59,7 +59,7 @@ struct EntryObserver
 TEST_F (FrontEndLoopTest, everyScreenStillToComeLeadsToTheMainMenu)
 {
     const ScreenRequest requests[] = {SCREEN_INTRO,   SCREEN_LEVEL_SELECT,  SCREEN_LEVEL_SELECT_AFTER_GAME,
-                                      SCREEN_EXTRAS,  SCREEN_OPTIONS,       SCREEN_CONTROLS,
+                                      SCREEN_OPTIONS, SCREEN_CONTROLS,
                                       SCREEN_CREDITS,
                                       SCREEN_PLAY,    SCREEN_NONE};
     for (ScreenRequest request : requests)
