@@ -260,6 +260,15 @@ void pollInputAsKeyboard ()
     gControlType = controlType;
 }
 
+int typesCharacter (int code)
+{
+    return (code >= KEY_A && code <= KEY_9_PAD) || (code >= KEY_TILDE && code <= KEY_EQUALS)
+        || (code >= KEY_OPENBRACE && code <= KEY_CLOSEBRACE) || (code >= KEY_COLON && code <= KEY_SPACE)
+        || (code >= KEY_SLASH_PAD && code <= KEY_PLUS_PAD) || code == KEY_ABNT_C1 || code == KEY_YEN
+        || code == KEY_AT || code == KEY_CIRCUMFLEX || code == KEY_COLON2 || code == KEY_EQUALS_PAD
+        || code == KEY_BACKQUOTE || code == KEY_SEMICOLON;
+}
+
 void waitConfirmRelease ()
 {
     while (confirmHeld ())

@@ -28,6 +28,11 @@ extern int (*gKeyPressedHook) ();
 extern int (*gReadKeyHook) ();
 extern void (*gClearKeyBufferHook) ();
 
+// 1 for a key that types a character into the buffer (letters, digits, space,
+// punctuation): in the text entries such a key types and never stands for a
+// control (fire bound to Z would otherwise take a letter on its own).
+int typesCharacter (int scancode);
+
 // Until ESC, ENTER, fire, Z, mouse button 1 and joystick button 0 are all up.
 void waitConfirmRelease ();
 // Until the four direction flags are all up.

@@ -109,8 +109,8 @@ void sleepMilliseconds (int milliseconds)
 }
 
 RunningGame::RunningGame (const std::string &folder, const std::vector<std::string> &arguments,
-                          const std::vector<std::string> &environment)
-    : mFolder (folder), mArguments (arguments), mEnvironment (environment)
+                          const std::vector<std::string> &environment, const std::string &binary)
+    : mFolder (folder), mArguments (arguments), mEnvironment (environment), mBinary (binary)
 {
     launch ();
 }
@@ -121,7 +121,7 @@ void RunningGame::launch ()
     const std::string outPath = mLogs.file ("stdout");
     const std::string errPath = mLogs.file ("stderr");
     std::vector<std::string> argv = mArguments;
-    argv.insert (argv.begin (), QIV_GAME_BINARY);
+    argv.insert (argv.begin (), mBinary.empty () ? QIV_GAME_BINARY : mBinary);
     fflush (stdout);
     fflush (stderr);
     mPid = fork ();

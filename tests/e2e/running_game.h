@@ -16,9 +16,10 @@ constexpr int GAME_TIMEOUT_SECONDS = 60;
 class RunningGame
 {
 public:
-    // Starts the game binary in `folder` with the arguments after its name.
+    // Starts the game binary (or `binary`, when given) in `folder` with the
+    // arguments after its name.
     RunningGame (const std::string &folder, const std::vector<std::string> &arguments,
-                 const std::vector<std::string> &environment = {});
+                 const std::vector<std::string> &environment = {}, const std::string &binary = "");
     // A game still running is killed.
     ~RunningGame ();
     RunningGame (const RunningGame &) = delete;
@@ -50,6 +51,7 @@ private:
     std::string mFolder;
     std::vector<std::string> mArguments;
     std::vector<std::string> mEnvironment;
+    std::string mBinary;
     int mLaunches = 0;
     pid_t mPid = -1;
     bool mEnded = false;

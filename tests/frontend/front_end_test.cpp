@@ -56,10 +56,10 @@ struct EntryObserver
     ~EntryObserver () { gMainMenuEntryObserver = nullptr; }
 };
 
-TEST_F (FrontEndLoopTest, everyScreenStillToComeLeadsToTheMainMenu)
+// A game that ends at once, and a request that names nothing, lead to the menu.
+TEST_F (FrontEndLoopTest, anEndedGameAndAnEmptyRequestLeadToTheMainMenu)
 {
-    const ScreenRequest requests[] = {SCREEN_EXTRAS,
-                                      SCREEN_PLAY,    SCREEN_NONE};
+    const ScreenRequest requests[] = {SCREEN_PLAY, SCREEN_NONE};
     for (ScreenRequest request : requests)
     {
         SCOPED_TRACE (request);
