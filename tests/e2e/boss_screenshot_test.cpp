@@ -37,13 +37,18 @@ const int SETTLE_MILLISECONDS = 400;
 // the patterns within about ten seconds, so the screenshots come before.
 const int FIGHT_MILLISECONDS = 3500;
 // Screenshots apart until one shows everything: the boss's chain takes its
-// turns (bursts, rings with a fan, a spiral, a pause), the pod swings behind
-// the warden, and a bullet drawn over a part now and then hides it.
-const int MOST_SHOTS = 8;
-const int SHOT_PERIOD_MILLISECONDS = 400;
+// turns (bursts, rings with a fan, a spiral, a pause; a closing ring, a
+// swirl, crosses, drones), the pod swings behind the warden, the serpent's
+// sting fans its debris by turns, and a bullet drawn over a part now and
+// then hides it.
+const int MOST_SHOTS = 16;
+const int SHOT_PERIOD_MILLISECONDS = 300;
 // Per thousand of a picture's opaque pixels the screenshot must show in the
 // picture's colours where it sits: bullets crossing a part cost a few.
 const int MATCHED_PER_THOUSAND = 750;
+// The relay serpent's head and arms under its closing ring: a picture with
+// no copy on screen matches nowhere by more than a few pixels.
+const int SERPENT_MATCHED_PER_THOUSAND = 400;
 
 // Set to a folder, the screenshots used are kept there as boss-X-shot.png.
 const char *const KEEP_SHOTS_VARIABLE = "QIV_KEEP_BOSS_SHOTS";
@@ -57,6 +62,7 @@ struct Shown
     std::vector<const char *> pictures;   // empty: count the pixels of `colours`
     std::vector<int> colours;
     int least;                            // copies, or pixels
+    int matchedPerThousand = MATCHED_PER_THOUSAND;   // of a copy's opaque pixels
 };
 
 struct BossShot
@@ -76,6 +82,10 @@ const std::vector<int> NEEDLE_COLOURS = {250, 253};
 const std::vector<int> BIG_BULLET_COLOURS = {114, 244};
 // The warden's orb: circle.def record 5 draws its halo solid in colour 178.
 const std::vector<int> WARDEN_ORB_HALO = {178};
+// The debris shard's body and streak (type 10 substitutes 48 for 40 and 10 for 12).
+const std::vector<int> DEBRIS_COLOURS = {48, 10};
+// The serpent's sting's orb: circle.def record 7, its halo in colour 118.
+const std::vector<int> SERPENT_ORB_HALO = {118};
 
 const BossShot BOSS_SHOTS[] = {
     {'A', "Left", "levelA_boss_at_once_scr.txt",
@@ -89,6 +99,19 @@ const BossShot BOSS_SHOTS[] = {
          {"needles: the warden's fan", {}, NEEDLE_COLOURS, 60},
          {"big bullets: the tail's end's other ring, the warden's bursts", {}, BIG_BULLET_COLOURS, 40},
          {"the orb's halo", {}, WARDEN_ORB_HALO, 16},
+     }},
+    {'E', "Right", "levelE_boss_at_once_scr.txt",
+     {
+         // The head's ring closes in on its path, over the head and the arms
+         // beside it, for much of the chain.
+         {"the serpent's head", {"spr_e_serpent.png", "spr_e_serpent_lit.png"}, {}, 1, SERPENT_MATCHED_PER_THOUSAND},
+         {"its arms", {"spr_e_arm.png"}, {}, 2, SERPENT_MATCHED_PER_THOUSAND},
+         // Its segments trail one another along the loop, bunched in the turns.
+         {"its body's segments", {"spr_e_segment.png"}, {}, 3},
+         {"its sting", {"spr_e_sting.png"}, {}, 1},
+         {"small bullets: the head's closing ring, the arms' pairs", {}, SMALL_BULLET_COLOURS, 200},
+         {"debris: the sting's fan", {}, DEBRIS_COLOURS, 40},
+         {"the sting's orb's halo", {}, SERPENT_ORB_HALO, 24},
      }},
 };
 
@@ -124,9 +147,9 @@ void packArchiveWithScript (const ScratchDir &folder, char level, const std::str
 }
 
 // Places where the frame shows `picture` whole, with at least
-// MATCHED_PER_THOUSAND of its opaque pixels in their colours, added to
+// `matchedPerThousand` of its opaque pixels in their colours, added to
 // `counted` unless within half its size of one counted (the same copy).
-void findCopies (BITMAP *shot, BITMAP *picture, std::vector<std::pair<int, int>> &counted)
+void findCopies (BITMAP *shot, BITMAP *picture, int matchedPerThousand, std::vector<std::pair<int, int>> &counted)
 {
     std::vector<int> opaqueX, opaqueY;
     for (int y = 0; y < picture->h; y++)
@@ -137,7 +160,7 @@ void findCopies (BITMAP *shot, BITMAP *picture, std::vector<std::pair<int, int>>
                 opaqueY.push_back (y);
             }
     const int opaque = (int) opaqueX.size ();
-    const int mostMissed = opaque - opaque * MATCHED_PER_THOUSAND / 1000;
+    const int mostMissed = opaque - opaque * matchedPerThousand / 1000;
     for (int y = 0; y + picture->h <= FRAME_HEIGHT; y++)
         for (int x = FRAME_X; x + picture->w <= FRAME_X + FRAME_WIDTH; x++)
         {
@@ -177,7 +200,7 @@ int countShown (BITMAP *shot, const Shown &shown)
             ADD_FAILURE () << "no staged picture " << name;
             continue;
         }
-        findCopies (shot, picture, counted);
+        findCopies (shot, picture, shown.matchedPerThousand, counted);
         destroy_bitmap (picture);
     }
     return (int) counted.size ();
