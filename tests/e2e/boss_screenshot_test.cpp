@@ -43,11 +43,14 @@ const int FIGHT_MILLISECONDS = 3500;
 // then hides it.
 const int MOST_SHOTS = 16;
 const int SHOT_PERIOD_MILLISECONDS = 300;
+// The empty stage's screenshots, none of which may hold any row.
+const int CONTROL_SHOTS = 8;
 // Per thousand of a picture's opaque pixels the screenshot must show in the
 // picture's colours where it sits: bullets crossing a part cost a few.
 const int MATCHED_PER_THOUSAND = 750;
-// The relay serpent's head and arms under its closing ring: a picture with
-// no copy on screen matches nowhere by more than a few pixels.
+// The relay serpent's head and arms, drawn turned as the head rocks through
+// its loop and crossed by its closing ring: a picture with no copy on screen
+// matches nowhere by more than a few pixels.
 const int SERPENT_MATCHED_PER_THOUSAND = 400;
 
 // Set to a folder, the screenshots used are kept there as boss-X-shot.png.
@@ -102,8 +105,7 @@ const BossShot BOSS_SHOTS[] = {
      }},
     {'E', "Right", "levelE_boss_at_once_scr.txt",
      {
-         // The head's ring closes in on its path, over the head and the arms
-         // beside it, for much of the chain.
+         // The head leans into its turns, the arms turning with it.
          {"the serpent's head", {"spr_e_serpent.png", "spr_e_serpent_lit.png"}, {}, 1, SERPENT_MATCHED_PER_THOUSAND},
          {"its arms", {"spr_e_arm.png"}, {}, 2, SERPENT_MATCHED_PER_THOUSAND},
          // Its segments trail one another along the loop, bunched in the turns.
@@ -247,8 +249,8 @@ struct Counted
 };
 
 // The course started on the archive in `folder`; screenshots mid-fight until
-// one holds every row of `boss.shown` (or MOST_SHOTS are taken).
-Counted countInFight (const ScratchDir &folder, const BossShot &boss)
+// one holds every row of `boss.shown` (or `mostShots` are taken).
+Counted countInFight (const ScratchDir &folder, const BossShot &boss, int mostShots)
 {
     Counted result;
     RunningGame game (folder.path (), {"-nosound", "-res", "3"});
@@ -260,7 +262,7 @@ Counted countInFight (const ScratchDir &folder, const BossShot &boss)
     startCourse (boss.courseKey);
     sleepMilliseconds (FIGHT_MILLISECONDS);
     int number = 0;
-    for (int taken = 0; taken < MOST_SHOTS && !result.allShown; taken++)
+    for (int taken = 0; taken < mostShots && !result.allShown; taken++)
     {
         if (taken > 0)
             sleepMilliseconds (SHOT_PERIOD_MILLISECONDS);
@@ -300,7 +302,7 @@ TEST (BossScreenshots, eachBossFightShowsTheBossItsPartsTheirBulletsAndTheOrbTha
         ScratchDir fight;
         packArchiveWithScript (fight, boss.level,
                                readWholeFile (std::string (QIV_SOURCE_DIR) + "/tests/fixtures/scripts/" + boss.script));
-        const Counted inFight = countInFight (fight, boss);
+        const Counted inFight = countInFight (fight, boss, MOST_SHOTS);
         ASSERT_EQ (inFight.counts.size (), boss.shown.size ()) << "no screenshot of the fight";
         EXPECT_TRUE (inFight.allShown) << "no screenshot holds everything:" << inFight.history;
         RecordProperty (levelName (boss.level) + "_fight",
@@ -311,7 +313,7 @@ TEST (BossScreenshots, eachBossFightShowsTheBossItsPartsTheirBulletsAndTheOrbTha
 
         ScratchDir empty;
         packArchiveWithScript (empty, boss.level, EMPTY_SCRIPT);
-        const Counted control = countInFight (empty, boss);
+        const Counted control = countInFight (empty, boss, CONTROL_SHOTS);
         ASSERT_EQ (control.most.size (), boss.shown.size ()) << "no screenshot of the empty stage";
         RecordProperty (levelName (boss.level) + "_empty", listed (boss, control.most));
         for (size_t i = 0; i < boss.shown.size (); i++)
