@@ -36,11 +36,11 @@ const int SETTLE_MILLISECONDS = 400;
 // overlay (172 steps); the ship, left where it starts, loses its lives to
 // the patterns within about ten seconds, so the screenshots come before.
 const int FIGHT_MILLISECONDS = 3500;
-// Screenshots apart until one shows everything: the boss's chain takes its
-// turns (bursts, rings with a fan, a spiral, a pause; a closing ring, a
-// swirl, crosses, drones), the pod swings behind the warden, the serpent's
-// sting fans its debris by turns, and a bullet drawn over a part now and
-// then hides it.
+// Screenshots apart, one of which must show everything: the boss's chain
+// takes its turns (bursts, rings with a fan, a spiral, a pause; a closing
+// ring, a swirl, crosses, drones), the pod swings behind the warden, the
+// serpent's sting fans its debris by turns, and a bullet drawn over a part
+// now and then hides it.
 const int MOST_SHOTS = 16;
 const int SHOT_PERIOD_MILLISECONDS = 300;
 // The empty stage's screenshots, none of which may hold any row.
@@ -240,35 +240,51 @@ std::string listed (const BossShot &boss, const std::vector<int> &counts)
 
 struct Counted
 {
-    std::vector<int> counts;   // of the last screenshot taken
+    std::vector<int> counts;   // of the last screenshot counted
     std::vector<int> most;     // the most any screenshot showed, row by row
     bool allShown = false;
     int shots = 0;
-    std::string shotPath;      // the last screenshot taken
+    std::string shotPath;      // the last screenshot counted
     std::string history;       // the counts of every screenshot, in turn
 };
 
-// The course started on the archive in `folder`; screenshots mid-fight until
-// one holds every row of `boss.shown` (or `mostShots` are taken).
+// The course started on the archive in `folder`; `mostShots` screenshots
+// mid-fight, counted in turn, after the game has ended, until one holds every
+// row of `boss.shown`. Counting a screenshot takes a while (the more so in
+// an instrumented build), and the fight runs on meanwhile: the ship would
+// have lost its lives before the later ones.
 Counted countInFight (const ScratchDir &folder, const BossShot &boss, int mostShots)
 {
     Counted result;
-    RunningGame game (folder.path (), {"-nosound", "-res", "3"});
-    if (!reachMainMenu (game))
+    std::vector<BITMAP *> shots;
+    std::vector<int> numbers;
     {
-        ADD_FAILURE () << "no window; " << game.wait ().errors;
-        return result;
+        RunningGame game (folder.path (), {"-nosound", "-res", "3"});
+        if (!reachMainMenu (game))
+        {
+            ADD_FAILURE () << "no window; " << game.wait ().errors;
+            return result;
+        }
+        startCourse (boss.courseKey);
+        sleepMilliseconds (FIGHT_MILLISECONDS);
+        int number = 0;
+        for (int taken = 0; taken < mostShots; taken++)
+        {
+            if (taken > 0)
+                sleepMilliseconds (SHOT_PERIOD_MILLISECONDS);
+            BITMAP *shot = takeScreenshot (folder, game, &number);
+            if (!shot)
+                break;
+            shots.push_back (shot);
+            numbers.push_back (number - 1);
+        }
+        const ChildResult ended = game.quitWithEsc ();
+        EXPECT_EQ (ended.signal, 0);
+        EXPECT_EQ (ended.exitStatus, 0) << ended.errors;
     }
-    startCourse (boss.courseKey);
-    sleepMilliseconds (FIGHT_MILLISECONDS);
-    int number = 0;
-    for (int taken = 0; taken < mostShots && !result.allShown; taken++)
+    for (size_t taken = 0; taken < shots.size () && !result.allShown; taken++)
     {
-        if (taken > 0)
-            sleepMilliseconds (SHOT_PERIOD_MILLISECONDS);
-        BITMAP *shot = takeScreenshot (folder, game, &number);
-        if (!shot)
-            break;
+        BITMAP *shot = shots[taken];
         EXPECT_EQ (shot->w, WIDTH);
         EXPECT_EQ (shot->h, HEIGHT);
         EXPECT_EQ (bitmap_color_depth (shot), 8);
@@ -284,12 +300,10 @@ Counted countInFight (const ScratchDir &folder, const BossShot &boss, int mostSh
         }
         result.shots++;
         result.history += "\n  " + std::to_string (result.shots) + ": " + listed (boss, result.counts);
-        result.shotPath = folder.file ("qiv" + std::to_string (number - 1) + ".png");
-        destroy_bitmap (shot);
+        result.shotPath = folder.file ("qiv" + std::to_string (numbers[taken]) + ".png");
     }
-    const ChildResult ended = game.quitWithEsc ();
-    EXPECT_EQ (ended.signal, 0);
-    EXPECT_EQ (ended.exitStatus, 0) << ended.errors;
+    for (BITMAP *shot : shots)
+        destroy_bitmap (shot);
     return result;
 }
 
