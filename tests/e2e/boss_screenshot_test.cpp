@@ -36,14 +36,22 @@ const int SETTLE_MILLISECONDS = 400;
 // overlay (172 steps); the ship, left where it starts, loses its lives to
 // the patterns within about ten seconds, so the screenshots come before.
 const int FIGHT_MILLISECONDS = 3500;
-// Screenshots apart until one shows everything: the boss's chain takes its
-// turns (bursts, rings with a fan, a spiral, a pause), the pod swings behind
-// the warden, and a bullet drawn over a part now and then hides it.
-const int MOST_SHOTS = 8;
-const int SHOT_PERIOD_MILLISECONDS = 400;
+// Screenshots apart, one of which must show everything: the boss's chain
+// takes its turns (bursts, rings with a fan, a spiral, a pause; a closing
+// ring, a swirl, crosses, drones), the pod swings behind the warden, the
+// serpent's sting fans its debris by turns, and a bullet drawn over a part
+// now and then hides it.
+const int MOST_SHOTS = 16;
+const int SHOT_PERIOD_MILLISECONDS = 300;
+// The empty stage's screenshots, none of which may hold any row.
+const int CONTROL_SHOTS = 8;
 // Per thousand of a picture's opaque pixels the screenshot must show in the
 // picture's colours where it sits: bullets crossing a part cost a few.
 const int MATCHED_PER_THOUSAND = 750;
+// The relay serpent's head and arms, drawn turned as the head rocks through
+// its loop and crossed by its closing ring: a picture with no copy on screen
+// matches nowhere by more than a few pixels.
+const int SERPENT_MATCHED_PER_THOUSAND = 400;
 
 // Set to a folder, the screenshots used are kept there as boss-X-shot.png.
 const char *const KEEP_SHOTS_VARIABLE = "QIV_KEEP_BOSS_SHOTS";
@@ -57,6 +65,7 @@ struct Shown
     std::vector<const char *> pictures;   // empty: count the pixels of `colours`
     std::vector<int> colours;
     int least;                            // copies, or pixels
+    int matchedPerThousand = MATCHED_PER_THOUSAND;   // of a copy's opaque pixels
 };
 
 struct BossShot
@@ -76,6 +85,10 @@ const std::vector<int> NEEDLE_COLOURS = {250, 253};
 const std::vector<int> BIG_BULLET_COLOURS = {114, 244};
 // The warden's orb: circle.def record 5 draws its halo solid in colour 178.
 const std::vector<int> WARDEN_ORB_HALO = {178};
+// The debris shard's body and streak (type 10 substitutes 48 for 40 and 10 for 12).
+const std::vector<int> DEBRIS_COLOURS = {48, 10};
+// The serpent's sting's orb: circle.def record 7, its halo in colour 118.
+const std::vector<int> SERPENT_ORB_HALO = {118};
 
 const BossShot BOSS_SHOTS[] = {
     {'A', "Left", "levelA_boss_at_once_scr.txt",
@@ -89,6 +102,18 @@ const BossShot BOSS_SHOTS[] = {
          {"needles: the warden's fan", {}, NEEDLE_COLOURS, 60},
          {"big bullets: the tail's end's other ring, the warden's bursts", {}, BIG_BULLET_COLOURS, 40},
          {"the orb's halo", {}, WARDEN_ORB_HALO, 16},
+     }},
+    {'E', "Right", "levelE_boss_at_once_scr.txt",
+     {
+         // The head leans into its turns, the arms turning with it.
+         {"the serpent's head", {"spr_e_serpent.png", "spr_e_serpent_lit.png"}, {}, 1, SERPENT_MATCHED_PER_THOUSAND},
+         {"its arms", {"spr_e_arm.png"}, {}, 2, SERPENT_MATCHED_PER_THOUSAND},
+         // Its segments trail one another along the loop, bunched in the turns.
+         {"its body's segments", {"spr_e_segment.png"}, {}, 3},
+         {"its sting", {"spr_e_sting.png"}, {}, 1},
+         {"small bullets: the head's closing ring, the arms' pairs", {}, SMALL_BULLET_COLOURS, 200},
+         {"debris: the sting's fan", {}, DEBRIS_COLOURS, 40},
+         {"the sting's orb's halo", {}, SERPENT_ORB_HALO, 24},
      }},
 };
 
@@ -124,9 +149,9 @@ void packArchiveWithScript (const ScratchDir &folder, char level, const std::str
 }
 
 // Places where the frame shows `picture` whole, with at least
-// MATCHED_PER_THOUSAND of its opaque pixels in their colours, added to
+// `matchedPerThousand` of its opaque pixels in their colours, added to
 // `counted` unless within half its size of one counted (the same copy).
-void findCopies (BITMAP *shot, BITMAP *picture, std::vector<std::pair<int, int>> &counted)
+void findCopies (BITMAP *shot, BITMAP *picture, int matchedPerThousand, std::vector<std::pair<int, int>> &counted)
 {
     std::vector<int> opaqueX, opaqueY;
     for (int y = 0; y < picture->h; y++)
@@ -137,7 +162,7 @@ void findCopies (BITMAP *shot, BITMAP *picture, std::vector<std::pair<int, int>>
                 opaqueY.push_back (y);
             }
     const int opaque = (int) opaqueX.size ();
-    const int mostMissed = opaque - opaque * MATCHED_PER_THOUSAND / 1000;
+    const int mostMissed = opaque - opaque * matchedPerThousand / 1000;
     for (int y = 0; y + picture->h <= FRAME_HEIGHT; y++)
         for (int x = FRAME_X; x + picture->w <= FRAME_X + FRAME_WIDTH; x++)
         {
@@ -177,7 +202,7 @@ int countShown (BITMAP *shot, const Shown &shown)
             ADD_FAILURE () << "no staged picture " << name;
             continue;
         }
-        findCopies (shot, picture, counted);
+        findCopies (shot, picture, shown.matchedPerThousand, counted);
         destroy_bitmap (picture);
     }
     return (int) counted.size ();
@@ -215,35 +240,51 @@ std::string listed (const BossShot &boss, const std::vector<int> &counts)
 
 struct Counted
 {
-    std::vector<int> counts;   // of the last screenshot taken
+    std::vector<int> counts;   // of the last screenshot counted
     std::vector<int> most;     // the most any screenshot showed, row by row
     bool allShown = false;
     int shots = 0;
-    std::string shotPath;      // the last screenshot taken
+    std::string shotPath;      // the last screenshot counted
     std::string history;       // the counts of every screenshot, in turn
 };
 
-// The course started on the archive in `folder`; screenshots mid-fight until
-// one holds every row of `boss.shown` (or MOST_SHOTS are taken).
-Counted countInFight (const ScratchDir &folder, const BossShot &boss)
+// The course started on the archive in `folder`; `mostShots` screenshots
+// mid-fight, counted in turn, after the game has ended, until one holds every
+// row of `boss.shown`. Counting a screenshot takes a while (the more so in
+// an instrumented build), and the fight runs on meanwhile: the ship would
+// have lost its lives before the later ones.
+Counted countInFight (const ScratchDir &folder, const BossShot &boss, int mostShots)
 {
     Counted result;
-    RunningGame game (folder.path (), {"-nosound", "-res", "3"});
-    if (!reachMainMenu (game))
+    std::vector<BITMAP *> shots;
+    std::vector<int> numbers;
     {
-        ADD_FAILURE () << "no window; " << game.wait ().errors;
-        return result;
+        RunningGame game (folder.path (), {"-nosound", "-res", "3"});
+        if (!reachMainMenu (game))
+        {
+            ADD_FAILURE () << "no window; " << game.wait ().errors;
+            return result;
+        }
+        startCourse (boss.courseKey);
+        sleepMilliseconds (FIGHT_MILLISECONDS);
+        int number = 0;
+        for (int taken = 0; taken < mostShots; taken++)
+        {
+            if (taken > 0)
+                sleepMilliseconds (SHOT_PERIOD_MILLISECONDS);
+            BITMAP *shot = takeScreenshot (folder, game, &number);
+            if (!shot)
+                break;
+            shots.push_back (shot);
+            numbers.push_back (number - 1);
+        }
+        const ChildResult ended = game.quitWithEsc ();
+        EXPECT_EQ (ended.signal, 0);
+        EXPECT_EQ (ended.exitStatus, 0) << ended.errors;
     }
-    startCourse (boss.courseKey);
-    sleepMilliseconds (FIGHT_MILLISECONDS);
-    int number = 0;
-    for (int taken = 0; taken < MOST_SHOTS && !result.allShown; taken++)
+    for (size_t taken = 0; taken < shots.size () && !result.allShown; taken++)
     {
-        if (taken > 0)
-            sleepMilliseconds (SHOT_PERIOD_MILLISECONDS);
-        BITMAP *shot = takeScreenshot (folder, game, &number);
-        if (!shot)
-            break;
+        BITMAP *shot = shots[taken];
         EXPECT_EQ (shot->w, WIDTH);
         EXPECT_EQ (shot->h, HEIGHT);
         EXPECT_EQ (bitmap_color_depth (shot), 8);
@@ -259,12 +300,10 @@ Counted countInFight (const ScratchDir &folder, const BossShot &boss)
         }
         result.shots++;
         result.history += "\n  " + std::to_string (result.shots) + ": " + listed (boss, result.counts);
-        result.shotPath = folder.file ("qiv" + std::to_string (number - 1) + ".png");
-        destroy_bitmap (shot);
+        result.shotPath = folder.file ("qiv" + std::to_string (numbers[taken]) + ".png");
     }
-    const ChildResult ended = game.quitWithEsc ();
-    EXPECT_EQ (ended.signal, 0);
-    EXPECT_EQ (ended.exitStatus, 0) << ended.errors;
+    for (BITMAP *shot : shots)
+        destroy_bitmap (shot);
     return result;
 }
 
@@ -277,7 +316,7 @@ TEST (BossScreenshots, eachBossFightShowsTheBossItsPartsTheirBulletsAndTheOrbTha
         ScratchDir fight;
         packArchiveWithScript (fight, boss.level,
                                readWholeFile (std::string (QIV_SOURCE_DIR) + "/tests/fixtures/scripts/" + boss.script));
-        const Counted inFight = countInFight (fight, boss);
+        const Counted inFight = countInFight (fight, boss, MOST_SHOTS);
         ASSERT_EQ (inFight.counts.size (), boss.shown.size ()) << "no screenshot of the fight";
         EXPECT_TRUE (inFight.allShown) << "no screenshot holds everything:" << inFight.history;
         RecordProperty (levelName (boss.level) + "_fight",
@@ -288,7 +327,7 @@ TEST (BossScreenshots, eachBossFightShowsTheBossItsPartsTheirBulletsAndTheOrbTha
 
         ScratchDir empty;
         packArchiveWithScript (empty, boss.level, EMPTY_SCRIPT);
-        const Counted control = countInFight (empty, boss);
+        const Counted control = countInFight (empty, boss, CONTROL_SHOTS);
         ASSERT_EQ (control.most.size (), boss.shown.size ()) << "no screenshot of the empty stage";
         RecordProperty (levelName (boss.level) + "_empty", listed (boss, control.most));
         for (size_t i = 0; i < boss.shown.size (); i++)
