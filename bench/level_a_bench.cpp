@@ -12,6 +12,7 @@
 #include <chrono>
 
 #include "bench/bench_support.h"
+#include "bench/sample_game.h"
 #include "common/controls.h"
 #include "common/pictures.h"
 #include "common/player.h"
@@ -39,26 +40,6 @@ constexpr int BUSY_STRETCH_STEPS = 300;    // 5 seconds
 // Each step's time and live things in the run just played.
 double gStepSeconds[MOST_STEPS];
 int gLiveThings[MOST_STEPS];
-
-void ignoreTimer (void (*) (), long)
-{
-}
-
-void loadSampleOnce ()
-{
-    static bool loaded = false;
-    if (loaded)
-        return;
-    ensureAllegro ();
-    static ScratchDir work;
-    static ScopedCurrentDir inWork (work.path ());
-    gInstallTimerHook = ignoreTimer;
-    gSoundDisabled = 1;
-    gMusicDisabled = 1;
-    openMainDataFile (QIV_SAMPLE_ARCHIVE);
-    loadEverything ();
-    loaded = true;
-}
 
 struct Span
 {

@@ -250,13 +250,17 @@ void stepInput ()
         if (gScreenRequest != SCREEN_NONE)
             return;
     }
-    if (logicStep && gDemoRecordState != DEMO_RECORDING_NONE)
-        writeDemoFrame (controlByte ());
+    const int recording = logicStep && gDemoRecordState != DEMO_RECORDING_NONE;
+    const uint8_t byte = controlByte ();
     if (gPlayerState != PLAYER_DESTROYED && gLevelState == 0 && !gPaused)
         movePlayer ();
     if (gLevelState == LEVEL_STATE_CONTINUE)
         updatePlayer ();
     handlePlayKeys ();
+    // A step whose keys leave the game runs no world update: its byte would
+    // have a playback run one step more than the game did.
+    if (recording && gScreenRequest == SCREEN_NONE)
+        writeDemoFrame (byte);
 }
 
 void runSessionStep ()

@@ -207,10 +207,7 @@ TEST_F (DemoOnScreen, aDemoRecordedFromTheExtrasScreenReplaysTwiceWithItsTrace)
         pressInTurn ({"Return"});
         const std::vector<std::string> lines = settledTrace (played, PLAYBACK_SECONDS);
         ASSERT_EQ (lines.size (), recorded.size ()) << game.quitWithEsc ().errors;
-        // The step ESC ended wrote its byte but ran no world update; its
-        // playback runs one, so the traces agree up to that last step.
-        const size_t agreed = recorded.size () - 1;
-        EXPECT_TRUE (std::equal (recorded.begin (), recorded.begin () + agreed, lines.begin ()));
+        EXPECT_TRUE (std::equal (recorded.begin (), recorded.end (), lines.begin ()));
         ASSERT_TRUE (menuShown (game)) << game.quitWithEsc ().errors;
     }
     game.expectEscLeavesWithStatusZero (folder);
