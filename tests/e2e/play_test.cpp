@@ -55,8 +55,9 @@ const int SCORE_PERIOD_MILLISECONDS = 1500;
 const int MOST_SCORE_SHOTS = 14;   // the opening wave crosses the start column within 10 s
 const int DEATH_PERIOD_MILLISECONDS = 700;
 const int MOST_DEATH_SECONDS = 150;
-// The game-over count runs 318 steps, then the wipe and the router.
-const int MOST_GAME_OVER_SECONDS = 15;
+// The game-over count runs 318 steps, then the wipe and the router; the
+// screenshot asked for while the offer's dialog waits gives up after its 30 s.
+const int MOST_GAME_OVER_SECONDS = 50;
 
 void pressInTurn (std::initializer_list<const char *> names)
 {
@@ -246,6 +247,7 @@ TEST_F (ArcadePlayOnScreen, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAnd
     int menuShot = -1;
     std::chrono::steady_clock::time_point gameOverSeen;
     double gameOverSeconds = 0;   // from the first game-over shot to the menus
+    bool offerDeclined = false;
     pressKey (UP_KEY);
     for (int taken = 0; taken < MOST_DEATH_SECONDS * 1000 / DEATH_PERIOD_MILLISECONDS && game.running ()
                         && menuShot < 0;
@@ -253,6 +255,16 @@ TEST_F (ArcadePlayOnScreen, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAnd
     {
         sleepMilliseconds (DEATH_PERIOD_MILLISECONDS);
         BITMAP *shot = screenshot (game);
+        if (!shot && gameOverShot >= 0 && !offerDeclined)
+        {
+            // Before the table, the offer to keep the game's recording waits
+            // for its answer in a loop of its own, which takes no screenshot:
+            // ESC declines it.
+            number--;
+            holdKey ("Escape", KEY_HOLD_MILLISECONDS);
+            offerDeclined = true;
+            continue;
+        }
         if (!shot)
             break;
         const int shift = hudShift (shot, font);
@@ -267,6 +279,9 @@ TEST_F (ArcadePlayOnScreen, flyingUpIntoTheBulletsCostsEveryLifeShowsGameOverAnd
             holdKey ("a", KEY_HOLD_MILLISECONDS);
         else if (gameOverShot >= 0 && readMaskedText (shot, font, FRAME_X + 10, FRAME_Y + 58, 21, 0) == "Rank Name Level Score")
             holdKey ("Return", KEY_HOLD_MILLISECONDS);
+        // Then the offer to keep the game's recording: ESC declines it.
+        else if (gameOverShot >= 0 && readMaskedText (shot, font, FRAME_X + 2, FRAME_Y + 60, 15, 0) == "Save this demo?")
+            holdKey ("Escape", KEY_HOLD_MILLISECONDS);
         if (gameOverShot >= 0 && menuShown (shot, menu))
         {
             menuShot = taken;
