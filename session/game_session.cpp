@@ -250,8 +250,14 @@ void stepInput ()
         if (gScreenRequest != SCREEN_NONE)
             return;
     }
-    const int recording = logicStep && gDemoRecordState != DEMO_RECORDING_NONE;
+    int recording = logicStep && gDemoRecordState != DEMO_RECORDING_NONE;
     const uint8_t byte = controlByte ();
+    // The prompt's step may reach the game over, which closes the recording.
+    if (recording && gLevelState == LEVEL_STATE_CONTINUE)
+    {
+        writeDemoFrame (byte);
+        recording = 0;
+    }
     if (gPlayerState != PLAYER_DESTROYED && gLevelState == 0 && !gPaused)
         movePlayer ();
     if (gLevelState == LEVEL_STATE_CONTINUE)
