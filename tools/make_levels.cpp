@@ -8,8 +8,8 @@
 //   - CONTENT_DIR/levels/X/NAMEmap*.txt becomes the map layer NAMEmap*.dat:
 //     its header, then one row of tiles a line from the bottom of the stage,
 //     each with its trigger;
-//   - the short stages of SHORT_STAGES are made whole from level A's tile list
-//     and the drawing rules below.
+//   - the stages CONTENT_DIR/levels/stages.txt lists are made whole from its
+//     tile list and the drawing rules below (see parseStageList).
 // A malformed source stops the tool with the file, the line and the reason.
 // The output depends on the sources and this file alone.
 //
@@ -564,26 +564,90 @@ void writeAuthoredLevel (const fs::path &sourceDir, const fs::path &levelDir)
     }
 }
 
-// ---- Short stages ----
+// ---- Generated stages ----
 
-// A stage made whole by this tool: its tiles are level A's list drawn in the
-// stage's own colours (the pictures named with `tilePrefix`, drawn by
-// make_sprites), a deck over far machinery, three waves, a gunship and the
-// end.
-struct ShortStage
+// How a generated stage plays.
+enum StageKind
+{
+    STAGE_WAVES,     // three waves, a gunship, a blast, then a relay core as its boss
+    STAGE_SERPENT,   // the same waves, then the relay serpent
+    STAGE_END,       // ends by itself a second after its start
+    STAGE_KILL,      // big bullets fall on the ship's column until the game is over
+};
+
+const std::map<std::string, StageKind> STAGE_KINDS = {
+    {"waves", STAGE_WAVES}, {"serpent", STAGE_SERPENT}, {"end", STAGE_END}, {"kill", STAGE_KILL}};
+
+// A stage made whole by this tool: its tiles are a tile list drawn in the
+// stage's own colours (the pictures named "tX_", drawn by make_sprites), a
+// deck over far machinery.
+struct GeneratedStage
 {
     char letter;
-    const char *title;
-    const char *tilePrefix;
-    unsigned seed;
+    StageKind kind;
+    std::string title;
+    std::string tilePrefix;   // the pictures its tiles show: "tX_" of its own letter or of another level
 };
 
-const ShortStage SHORT_STAGES[] = {
-    {'C', "Ember Descent", "tC_", 3},   {'D', "Hollow Sky", "tD_", 4},
-    {'E', "Relay Station", "tE_", 5},   {'F', "Signal Lattice", "tF_", 6}, {'G', "Foundry Lights", "tG_", 7},
-    {'H', "Reactor Heart", "tH_", 8},   {'I', "Spore Drift", "tI_", 9},    {'J', "Prism Garden", "tJ_", 10},
-    {'K', "Last Relay", "tK_", 11},
+struct StageList
+{
+    fs::path tiles;   // the tile list whose "tA_" pictures each stage renames
+    std::vector<GeneratedStage> stages;
 };
+
+// levels/stages.txt: "tiles PATH" (from the list's folder), then one line a
+// stage: its letter, its kind, optionally the "tX_" tile pictures of another
+// level, and its title (the rest of the line).
+StageList parseStageList (const fs::path &path)
+{
+    gSource = path.string ();
+    StageList list;
+    std::vector<std::string> lines = readLines (path);
+    for (size_t n = 0; n < lines.size (); n++)
+    {
+        gLine = (int) n + 1;
+        std::vector<std::string> t = tokensOf (lines[n]);
+        if (t.empty ())
+            continue;
+        if (t[0] == "tiles")
+        {
+            if (t.size () != 2)
+                failAt ("'tiles' takes a path");
+            list.tiles = path.parent_path () / t[1];
+            continue;
+        }
+        if (t[0].size () != 1 || t[0][0] < 'A' || t[0][0] > 'Z' || t.size () < 3)
+            failAt ("expected 'LETTER KIND TITLE', found '" + t[0] + "'");
+        auto kind = STAGE_KINDS.find (t[1]);
+        if (kind == STAGE_KINDS.end ())
+            failAt ("no stage kind named '" + t[1] + "'");
+        for (const GeneratedStage &stage : list.stages)
+            if (stage.letter == t[0][0])
+                failAt ("level " + t[0] + " is given twice");
+        std::string prefix = std::string ("t") + t[0] + "_";
+        size_t titleToken = 2;
+        if (t[2].size () == 3 && t[2][0] == 't' && t[2][1] >= 'A' && t[2][1] <= 'Z' && t[2][2] == '_')
+        {
+            prefix = t[2];
+            titleToken = 3;
+            if (t.size () < 4)
+                failAt ("no title");
+        }
+        std::string title = lines[n].substr (0, lines[n].find ('#'));
+        size_t at = 0;
+        for (size_t skip = 0; skip < titleToken; skip++)
+            at = title.find (t[skip], at) + t[skip].size ();
+        title = title.substr (title.find_first_not_of (" \t", at));
+        title = title.substr (0, title.find_last_not_of (" \t\r") + 1);
+        if (title.find ('[') != std::string::npos)
+            failAt ("a title may not hold '['");
+        list.stages.push_back ({t[0][0], kind->second, title, prefix});
+    }
+    gLine = 0;
+    if (!list.stages.empty () && list.tiles.empty ())
+        failAt ("no 'tiles' line");
+    return list;
+}
 
 // The deck lies below the ship, which flies over it without touching it.
 constexpr int SHORT_STAGE_DECK_DEPTH = -8;
@@ -601,7 +665,6 @@ std::vector<int> scriptRow (int command, const Words &words)
 
 // Level E ends with a boss, the relay serpent (type 90): its head, arms,
 // sting, body segments, tether nodes and drones (IDs 230 to 240).
-constexpr char RELAY_SERPENT_STAGE = 'E';
 const char RELAY_SERPENT_SPRITES[] = "[230|021|spr_e_serpent.png]\n[231|011|spr_e_serpent.png]\n"
                                      "[232|021|spr_e_serpent_lit.png]\n[233|021|spr_e_arm.png]\n"
                                      "[234|011|spr_e_arm.png]\n[235|021|spr_e_segment.png]\n"
@@ -609,24 +672,21 @@ const char RELAY_SERPENT_SPRITES[] = "[230|021|spr_e_serpent.png]\n[231|011|spr_
                                      "[238|011|spr_e_dart.png]\n[239|001|spr_e_node.png]\n"
                                      "[240|001|spr_e_blank.png]\n";
 
-// After the gunship and the blast: the boss warning (boss02.xm follows), the
-// serpent four seconds on with its bar, the scroll stopping under it; shot
-// down, its death row (30) ends the stage; 75 seconds after the scroll stops
-// the script destroys it, through the same death row, well before the
-// warning's time-out.
-void addRelaySerpent (ScriptRows &rows)
+// A generated stage's boss, after the gunship and the blast: the boss
+// warning (boss0N.xm follows), the boss four seconds on with its bar (group
+// 5), the scroll stopping under it; shot down, its death row (30) shakes the
+// screen, cancels the bullets and four seconds on ends the stage; `giveUp`
+// (in hundreds of steps) after the scroll stops the script destroys it,
+// through the same death row, well before the warning's time-out.
+void addBoss (ScriptRows &rows, int tune, const std::vector<int> &spawn, int giveUp)
 {
-    rows[16] = scriptRow (27, {{1, 2}, {2, 0}, {31, 888}});
+    rows[16] = scriptRow (27, {{1, tune}, {2, 0}, {31, 888}});
     rows[17] = scriptRow (17, {{1, 240}, {2, 18}});
-    // Spawn words: 9 hit points, 11 the death row, 16 the move, 20 to 22 the
-    // shot, its pause and first delay, 23 exempt from the mode's changes, 29
-    // the group the bar and the kill name.
-    rows[18] = scriptRow (1, {{1, 90}, {2, 180}, {3, -60}, {9, 180}, {11, 30}, {16, 60}, {20, 90}, {21, 30}, {22, 60},
-                              {23, 1}, {29, 5}, {31, 888}});
+    rows[18] = spawn;
     rows[19] = scriptRow (4, {{1, 5}, {31, 888}});
     rows[20] = scriptRow (17, {{1, 100}, {2, 21}});
     rows[21] = scriptRow (2, {{1, 0}, {2, 0}, {31, 888}});
-    rows[22] = scriptRow (17, {{1, -45}, {2, 23}});
+    rows[22] = scriptRow (17, {{1, -giveUp}, {2, 23}});
     rows[23] = scriptRow (16, {{1, 5}, {2, 0}, {3, 0}, {4, 1}});
     rows[30] = scriptRow (51, {{1, 16}, {2, 1}, {31, 888}});
     rows[31] = scriptRow (29, {{31, 888}});
@@ -634,26 +694,39 @@ void addRelaySerpent (ScriptRows &rows)
     rows[33] = scriptRow (20, {});
 }
 
-void writeShortStage (const ShortStage &stage, const fs::path &contentDir, const fs::path &stagingDir)
+// Level E's relay serpent to boss02.xm, given up after 75 seconds. Spawn
+// words: 9 hit points, 11 the death row, 16 the move, 20 to 22 the shot, its
+// pause and first delay, 23 exempt from the mode's changes, 29 the group the
+// bar and the kill name.
+void addRelaySerpent (ScriptRows &rows)
 {
-    std::string name = std::string ("level") + stage.letter;
-    fs::path levelDir = stagingDir / "level" / name;
-    gSource = name;
-    writeStagingFile (levelDir / (name + "desc.dat"), std::string (stage.title) + "[0|0]\n");
-    std::string sprites = "[220|001|spr_e_drone.png]\n[221|011|spr_e_drone.png]\n";
-    if (stage.letter == RELAY_SERPENT_STAGE)
-        sprites += RELAY_SERPENT_SPRITES;
-    writeStagingFile (levelDir / (name + "spr.dat"), sprites);
+    addBoss (rows, 2,
+             scriptRow (1, {{1, 90}, {2, 180}, {3, -60}, {9, 180}, {11, 30}, {16, 60}, {20, 90}, {21, 30}, {22, 60},
+                            {23, 1}, {29, 5}, {31, 888}}),
+             45);
+}
 
-    std::string tiles = readFile (contentDir / "levels" / "A" / "levelAtile.dat");
-    for (size_t at = tiles.find ("tA_"); at != std::string::npos; at = tiles.find ("tA_", at + 1))
-        tiles.replace (at, 3, stage.tilePrefix);
-    writeStagingFile (levelDir / (name + "tile.dat"), tiles);
+// The relay core (type 97, boss grade): its birth link 60 brings two
+// turrets, it drops in (move 90) and sweeps from side to side firing rings
+// (shot 80, formations 913 and 914), to a boss tune that changes from level
+// to level; given up after 60 seconds.
+constexpr int RELAY_CORE = 97;
+constexpr int RELAY_CORE_MOVE = 90;
+constexpr int RELAY_CORE_SHOT = 80;
+constexpr int BOSS_TUNES = 3;
 
-    // Script rows by the map row whose trigger names them; the scroll of 1.0
-    // brings a deck row (20 pixels) into view every 20 steps.
-    ScriptRows rows;
-    rows[1] = scriptRow (2, {{1, 10}, {2, 0}});
+void addRelayCore (ScriptRows &rows, int levelNumber)
+{
+    addBoss (rows, 1 + levelNumber % BOSS_TUNES,
+             scriptRow (1, {{1, RELAY_CORE}, {2, 166}, {3, -60}, {9, 120}, {11, 30}, {16, RELAY_CORE_MOVE},
+                            {20, RELAY_CORE_SHOT}, {21, 30}, {22, 60}, {23, 1}, {29, 5}, {31, 888}}),
+             36);
+}
+
+// The three waves, the gunship and the blast every stage of the sample plays
+// before its boss.
+void addWaves (ScriptRows &rows)
+{
     // Spawn words: 20 the shot record, 21 the cycle pause (777: 64), 22 the
     // first fire delay; the craft fire aimed bullets, the drones the volley of
     // 327 to 329, the darts bursts, the gunship three-way bursts.
@@ -666,25 +739,73 @@ void writeShortStage (const ShortStage &stage, const fs::path &contentDir, const
     rows[13] = scriptRow (1, {{1, 73}, {2, 176}, {3, -32}, {6, 7}, {9, 40}, {20, 351}, {21, 777}, {22, 30}, {28, 122}});
     rows[14] = scriptRow (51, {{1, 6}, {2, 0}, {31, 888}});
     rows[15] = scriptRow (35, {{1, 9}, {2, 200}, {3, 90}, {4, 0}});
-    if (stage.letter == RELAY_SERPENT_STAGE)
-        addRelaySerpent (rows);
-    else
+}
+
+// A big enemy bullet (type 61, the full armour) every half second from above
+// the ship's starting column, falling fast onto it.
+constexpr int BIG_BULLET = 61;
+constexpr int FALLING_BULLETS = 120;
+constexpr int BULLET_SPACING = 30;
+
+// Script rows by the map row whose trigger names them; the scroll of 1.0
+// brings a deck row (20 pixels) into view every 20 steps. Row 250 is where a
+// boss rush starts the stage.
+std::string generatedScript (const GeneratedStage &stage, std::map<int, int> &triggers)
+{
+    ScriptRows rows;
+    rows[1] = scriptRow (2, {{1, 10}, {2, 0}});
+    switch (stage.kind)
     {
-        rows[16] = scriptRow (17, {{1, 240}, {2, 17}});
-        rows[17] = scriptRow (20, {});
+    case STAGE_WAVES:
+    case STAGE_SERPENT:
+        addWaves (rows);
+        if (stage.kind == STAGE_SERPENT)
+            addRelaySerpent (rows);
+        else
+            addRelayCore (rows, stage.letter - 'A');
+        triggers = {{0, 1}, {20, 10}, {40, 11}, {60, 12}, {80, 13}, {100, 250}, {104, 14}, {110, 16}};
+        break;
+    case STAGE_END:
+        rows[2] = scriptRow (17, {{1, 30}, {2, 3}});
+        rows[3] = scriptRow (20, {});
+        triggers = {{0, 1}, {16, 250}, {17, 2}};
+        break;
+    case STAGE_KILL:
+        rows[2] = scriptRow (1, {{1, BIG_BULLET}, {2, 192}, {3, 40}, {6, 30}, {10, FALLING_BULLETS},
+                                 {27, BULLET_SPACING}});
+        triggers = {{0, 1}, {16, 250}, {17, 2}};
+        break;
     }
-    writeStagingFile (levelDir / (name + "scr.dat"), scriptText (rows));
+    return scriptText (rows);
+}
+
+void writeGeneratedStage (const GeneratedStage &stage, const std::string &tileList, const fs::path &stagingDir)
+{
+    std::string name = std::string ("level") + stage.letter;
+    fs::path levelDir = stagingDir / "level" / name;
+    gSource = name;
+    writeStagingFile (levelDir / (name + "desc.dat"), stage.title + "[0|0]\n");
+    std::string sprites = "[220|001|spr_e_drone.png]\n[221|011|spr_e_drone.png]\n";
+    if (stage.kind == STAGE_SERPENT)
+        sprites += RELAY_SERPENT_SPRITES;
+    writeStagingFile (levelDir / (name + "spr.dat"), sprites);
+
+    std::string tiles = tileList;
+    const std::string &prefix = stage.tilePrefix;
+    for (size_t at = tiles.find ("tA_"); at != std::string::npos; at = tiles.find ("tA_", at + 1))
+        tiles.replace (at, 3, prefix);
+    writeStagingFile (levelDir / (name + "tile.dat"), tiles);
 
     MapSource deck;
+    writeStagingFile (levelDir / (name + "scr.dat"), generatedScript (stage, deck.triggers));
     deck.pattern = "deck";
-    deck.seed = stage.seed;
+    deck.seed = stage.letter - 'A' + 1;
     deck.depth = deck.depthFar = SHORT_STAGE_DECK_DEPTH;
     deck.rows = 170;
-    deck.triggers = {{0, 1}, {20, 10}, {40, 11}, {60, 12}, {80, 13}, {100, 250}, {104, 14}, {110, 16}};
     writeStagingFile (levelDir / (name + "map0.dat"), mapText (deck));
     MapSource far;
     far.pattern = "far";
-    far.seed = stage.seed + 1;
+    far.seed = deck.seed + 1;
     far.depth = far.depthFar = -128;
     far.shadowMode = 1;
     far.rows = 120;
@@ -714,7 +835,18 @@ int main (int argc, char **argv)
     std::sort (levels.begin (), levels.end ());
     for (const fs::path &level : levels)
         writeAuthoredLevel (level, stagingDir / "level" / ("level" + level.filename ().string ()));
-    for (const ShortStage &stage : SHORT_STAGES)
-        writeShortStage (stage, contentDir, stagingDir);
+    fs::path stageList = levelsDir / "stages.txt";
+    if (fs::exists (stageList, error))
+    {
+        StageList list = parseStageList (stageList);
+        gSource = list.tiles.string ();
+        std::string tiles = list.stages.empty () ? "" : readFile (list.tiles);
+        for (const GeneratedStage &stage : list.stages)
+        {
+            if (fs::is_directory (levelsDir / std::string (1, stage.letter), error))
+                fail (stageList.string () + ": level " + stage.letter + " is authored already");
+            writeGeneratedStage (stage, tiles, stagingDir);
+        }
+    }
     return 0;
 }

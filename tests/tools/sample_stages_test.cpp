@@ -14,15 +14,12 @@
 #include "common/run_state.h"
 #include "common/screen_requests.h"
 #include "common/settings.h"
-#include "common/startup_state.h"
 #include "common/timing.h"
-#include "services/archive.h"
-#include "services/startup.h"
-#include "services/ticks.h"
 #include "session/headless_runner.h"
 #include "session/level_upkeep.h"
 #include "tests/support/child_process.h"
 #include "tests/support/scratch_dir.h"
+#include "tests/tools/headless_archive.h"
 
 namespace {
 
@@ -38,20 +35,12 @@ ScreenRequest countTally ()
     return SCREEN_MAIN_MENU;
 }
 
-void ignoreTimer (void (*) (), long)
-{
-}
-
 TEST (SampleStages, everyStageRunsHeadlessToItsTallyHoldingFire)
 {
     ChildResult result = runInChild ([] {
         ScratchDir work;
         ScopedCurrentDir here (work.path ());
-        gInstallTimerHook = ignoreTimer;
-        gSoundDisabled = 1;
-        gMusicDisabled = 1;
-        openMainDataFile (QIV_SAMPLE_ARCHIVE);
-        loadEverything ();
+        openArchiveForPlay (QIV_SAMPLE_ARCHIVE);
         gLevelTallyHook = countTally;
         gCourse = 0;
         gBossRush = 0;
