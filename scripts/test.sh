@@ -20,12 +20,19 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 echo "== the traces of both builds"
 # Each build's headless runs wrote their per-step logic hashes beside it
 # (one a line); both builds must have written the same ones, step for step.
-# The first step at which two traces differ, or at which the shorter ends.
+# The first step at which two traces differ and the part that does (a line
+# holds each part's hash), or the step at which the shorter ends.
 first_difference() {
-  awk 'NR == FNR { a[FNR] = $0; n = FNR; next }
-       !(FNR in a) || a[FNR] != $0 { print FNR - 1; found = 1; exit }
+  awk 'BEGIN { split("things layers events script tiles circles globals weapons tables", part, " ") }
+       NR == FNR { a[FNR] = $0; n = FNR; next }
+       !(FNR in a) { print FNR - 1 ", where the other ended"; found = 1; exit }
+       a[FNR] != $0 {
+         split(a[FNR], f, " ")
+         for (i = 1; i <= NF && f[i] == $i; i++) ;
+         print FNR - 1 ", part " (i in part ? part[i] : "?"); found = 1; exit
+       }
        { m = FNR }
-       END { if (!found && m < n) print m }' "$1" "$2"
+       END { if (!found && m < n) print m ", where the other ended" }' "$1" "$2"
 }
 traces=$( { (cd build && ls -- *.trace); (cd build-asan && ls -- *.trace); } 2>/dev/null | sort -u || true)
 if [ -z "$traces" ]; then

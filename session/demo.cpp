@@ -228,11 +228,11 @@ void stopDemo ()
         restoreSettings ();
 }
 
-uint64_t hashDemoStep ()
+LogicHash hashDemoStep ()
 {
     const int playback = gDemoPlayback;
     gDemoPlayback = 0;
-    const uint64_t hash = hashLogicState ();
+    const LogicHash hash = hashLogicParts ();
     gDemoPlayback = playback;
     return hash;
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "session/logic_hash.h"
+
 // New recordings carry 'J'; 'G' to 'J' are read.
 constexpr int DEMO_LETTER_OLDEST = 'G';
 constexpr int DEMO_LETTER_H = 'H';
@@ -72,7 +74,7 @@ void readDemoFrame ();
 void stopDemo ();
 // The logic hash of a step as demo traces hold it: without the playback
 // flag, the one value a recording and its playback differ in.
-uint64_t hashDemoStep ();
+LogicHash hashDemoStep ();
 
 // The one-line description of a demo file, or the text of its refusal.
 const char *describeDemoFile (const char *name);

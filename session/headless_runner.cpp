@@ -24,7 +24,7 @@ void startHeadlessLevel (int level)
     startLevel (level);
 }
 
-int runHeadlessSteps (const uint8_t *controls, int steps, int framesPerStep, uint64_t *hashes)
+int runHeadlessSteps (const uint8_t *controls, int steps, int framesPerStep, LogicHash *hashes)
 {
     void (*const readControls) () = gReadControlsHook;
     gReadControlsHook = readGivenControls;
@@ -38,7 +38,7 @@ int runHeadlessSteps (const uint8_t *controls, int steps, int framesPerStep, uin
         for (int frame = 0; frame < framesPerStep; frame++)
             drawSessionFrame ();
         if (hashes)
-            hashes[step] = hashLogicState ();
+            hashes[step] = hashLogicParts ();
         step++;
         if (gScreenRequest != SCREEN_NONE)
             break;

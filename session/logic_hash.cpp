@@ -87,7 +87,7 @@ uint64_t hashLayer (uint64_t hash, const TileLayer &layer)
     return hash;
 }
 
-uint64_t hashTables (uint64_t hash)
+uint64_t hashLayers (uint64_t hash)
 {
     for (const TileLayer &layer : gTileLayers)
         hash = hashLayer (hash, layer);
@@ -99,11 +99,21 @@ uint64_t hashTables (uint64_t hash)
         hash = hashInt (hash, gLayerOrder[entry].depth);
         hash = hashInt (hash, gLayerOrder[entry].layer);
     }
+    return hash;
+}
+
+uint64_t hashEvents (uint64_t hash)
+{
     for (const DelayedEvent &event : gDelayedEvents)
     {
         const int32_t words[] = { event.delay, event.row, event.x, event.y, event.z, event.owner };
         hash = hashInts (hash, words);
     }
+    return hash;
+}
+
+uint64_t hashScript (uint64_t hash)
+{
     for (const ScriptEntry &entry : gScriptEntries)
     {
         hash = hashInt (hash, entry.command);
@@ -111,13 +121,22 @@ uint64_t hashTables (uint64_t hash)
             hash = hashInt (hash, arg);
         hash = hashInt (hash, entry.next);
     }
+    return hash;
+}
+
+uint64_t hashTileDefs (uint64_t hash)
+{
     for (const TileDef &tile : gTileDefs)
     {
         const int32_t words[] = { tile.image,   tile.next,         tile.delay,       tile.currentImage,
                                   tile.counter, tile.currentDelay, tile.currentNext, tile.mode };
         hash = hashInts (hash, words);
     }
-    hash = hashInts (hash, gCycleVars);
+    return hashInts (hash, gCycleVars);
+}
+
+uint64_t hashCircles (uint64_t hash)
+{
     for (int circle = PLAYER_CIRCLES; circle < MAX_CIRCLES; circle++)
         hash = hashCircle (hash, gCircles[circle]);
     return hash;
@@ -267,11 +286,77 @@ uint64_t hashRewrittenTables (uint64_t hash)
 
 }
 
+const char *const LOGIC_PART_NAMES[LOGIC_PARTS] = {
+    "things", "layers", "events", "script", "tiles", "circles", "globals", "weapons", "tables",
+};
+
+LogicHash hashLogicParts ()
+{
+    using PartHash = uint64_t (*) (uint64_t);
+    static const PartHash PART_HASHES[LOGIC_PARTS] = {
+        hashThingTable, hashLayers,  hashEvents,        hashScript,          hashTileDefs,
+        hashCircles,    hashGlobals, hashPlayerRecords, hashRewrittenTables,
+    };
+    LogicHash parts;
+    for (int part = 0; part < LOGIC_PARTS; part++)
+    {
+        const uint64_t hash = PART_HASHES[part] (LOGIC_HASH_SEED);
+        parts.part[part] = (uint32_t) (hash ^ (hash >> 32));
+    }
+    return parts;
+}
+
+uint64_t foldLogicHash (const LogicHash &hash)
+{
+    uint64_t folded = LOGIC_HASH_SEED;
+    for (uint32_t part : hash.part)
+        folded = hashWord (folded, part);
+    return folded;
+}
+
 uint64_t hashLogicState ()
 {
-    uint64_t hash = hashThingTable (LOGIC_HASH_SEED);
-    hash = hashTables (hash);
-    hash = hashGlobals (hash);
-    hash = hashPlayerRecords (hash);
-    return hashRewrittenTables (hash);
+    return foldLogicHash (hashLogicParts ());
+}
+
+void formatLogicHash (const LogicHash &hash, char (&line)[LOGIC_TRACE_LINE])
+{
+    static const char DIGITS[] = "0123456789abcdef";
+    char *at = line;
+    for (int part = 0; part < LOGIC_PARTS; part++)
+    {
+        if (part > 0)
+            *at++ = ' ';
+        for (int shift = 28; shift >= 0; shift -= 4)
+            *at++ = DIGITS[(hash.part[part] >> shift) & 15];
+    }
+    *at = 0;
+}
+
+bool parseLogicHash (const char *line, LogicHash *hash)
+{
+    for (int part = 0; part < LOGIC_PARTS; part++)
+    {
+        if (part > 0 && *line++ != ' ')
+            return false;
+        uint32_t value = 0;
+        for (int digit = 0; digit < 8; digit++, line++)
+        {
+            const char c = *line;
+            const int nibble = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (nibble < 0)
+                return false;
+            value = value << 4 | (uint32_t) nibble;
+        }
+        hash->part[part] = value;
+    }
+    return *line == 0 || *line == '\n' || *line == '\r';
+}
+
+int firstDifferentPart (const LogicHash &a, const LogicHash &b)
+{
+    for (int part = 0; part < LOGIC_PARTS; part++)
+        if (a.part[part] != b.part[part])
+            return part;
+    return -1;
 }

@@ -28,6 +28,7 @@
 #include "session/stage_start.h"
 #include "tests/frontend/dialog_script.h"
 #include "tests/session/sample_game.h"
+#include "tests/session/traces.h"
 
 namespace {
 
@@ -67,9 +68,9 @@ std::vector<uint8_t> sweepingControls ()
 }
 
 // Each step's demo hash, up to the step that asks for another screen.
-std::vector<uint64_t> playSteps (const std::vector<uint8_t> &controls)
+LogicTrace playSteps (const std::vector<uint8_t> &controls)
 {
-    std::vector<uint64_t> hashes;
+    LogicTrace hashes;
     for (uint8_t control : controls)
     {
         const int ran = runHeadlessSteps (&control, 1, 1, nullptr);
@@ -164,7 +165,7 @@ protected:
         return next;
     }
 
-    static std::vector<uint64_t> playThroughTheScreen ()
+    static LogicTrace playThroughTheScreen ()
     {
         EXPECT_EQ (chooseRow (EXTRAS_PLAY_DEMO, "run\r"), SCREEN_PLAY);
         EXPECT_EQ (gDemoPlayback, 1);
@@ -188,7 +189,7 @@ TEST_F (ExtrasDemoRunTest, aRecordingStartedHereReplaysThroughPlayADemo)
     EXPECT_EQ (gDemoRecordState, DEMO_RECORDING_NAMED);
     EXPECT_STREQ (gDemoRecordName, "run.dmo");
     gLives = 100;
-    const std::vector<uint64_t> recorded = playSteps (sweepingControls ());
+    const LogicTrace recorded = playSteps (sweepingControls ());
     ASSERT_EQ ((int) recorded.size (), RECORDED_STEPS);
     closeDemoFile ();
     gDemoRecordState = DEMO_RECORDING_NONE;
@@ -199,7 +200,7 @@ TEST_F (ExtrasDemoRunTest, aRecordingStartedHereReplaysThroughPlayADemo)
     gGameMode = 0;
     gShipSpeed = 0;
     gCourse = 1;
-    const std::vector<uint64_t> played = playThroughTheScreen ();
+    const LogicTrace played = playThroughTheScreen ();
     ASSERT_EQ ((int) played.size (), RECORDED_STEPS + 1);
     EXPECT_TRUE (std::equal (recorded.begin (), recorded.end (), played.begin ()));
     EXPECT_EQ (gScreenRequest, SCREEN_MAIN_MENU);
@@ -232,7 +233,7 @@ TEST_F (ExtrasDemoRunTest, singleLevelAndBossRushDemosPlayFromTheirHeadersStage)
         resetForNewGame ();
         startLevel (c.singleLevelRun ? c.stageIndex : gStageLevels[gStageIndex]);
         gLives = 100;
-        const std::vector<uint64_t> recorded = playSteps (sweepingControls ());
+        const LogicTrace recorded = playSteps (sweepingControls ());
         ASSERT_EQ ((int) recorded.size (), RECORDED_STEPS);
         closeDemoFile ();
         gDemoRecordState = DEMO_RECORDING_NONE;
@@ -240,7 +241,7 @@ TEST_F (ExtrasDemoRunTest, singleLevelAndBossRushDemosPlayFromTheirHeadersStage)
 
         setUpArcadeNewGame ();
         gStageIndex = 5;
-        const std::vector<uint64_t> played = playThroughTheScreen ();
+        const LogicTrace played = playThroughTheScreen ();
         ASSERT_EQ ((int) played.size (), RECORDED_STEPS + 1);
         EXPECT_TRUE (std::equal (recorded.begin (), recorded.end (), played.begin ()));
         gScreenRequest = SCREEN_NONE;

@@ -1,9 +1,8 @@
 // The game itself, watched: the same program as qivdrosk, with the session's
 // step hook writing the logic hash (hashDemoStep) of every step that moves a demo byte into
 // a trace in the working folder, one file a demo: "NAME.rec.trace" while NAME
-// is recorded, "NAME.play.trace" while it plays back; a line a step, the hash
-// in hexadecimal (the format of the committed traces).
-#include <cinttypes>
+// is recorded, "NAME.play.trace" while it plays back; a line a step, each
+// part's hash in hexadecimal (the format of the committed traces).
 #include <cstdio>
 #include <string>
 
@@ -38,7 +37,9 @@ void traceStep ()
     if (!gTrace || gDemoStepCount == gTracedSteps)
         return;
     gTracedSteps = gDemoStepCount;
-    fprintf (gTrace, "%016" PRIx64 "\n", hashDemoStep ());
+    char line[LOGIC_TRACE_LINE];
+    formatLogicHash (hashDemoStep (), line);
+    fprintf (gTrace, "%s\n", line);
     fflush (gTrace);
 }
 

@@ -148,7 +148,7 @@ std::set<int> partsOf (int boss)
 
 struct Fight
 {
-    std::vector<uint64_t> hashes;
+    LogicTrace hashes;
     int appearStep = -1;
     int bossSlot = -1;
     float maxHitPoints = 0;
@@ -201,7 +201,7 @@ protected:
         std::set<int> partsLastStep;   // while the boss is alive
         for (int step = 0; step < steps; step++)
         {
-            uint64_t hash = 0;
+            LogicHash hash {};
             const int ran = runHeadlessSteps (&CONTROL, 1, framesPerStep, &hash);
             fight.hashes.push_back (hash);
             if (step < SHRAPNEL_PRINT_STEPS)

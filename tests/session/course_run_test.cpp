@@ -114,7 +114,7 @@ ScreenRequest skipTallyByFire ()
 
 struct CourseRun
 {
-    std::vector<uint64_t> hashes;
+    LogicTrace hashes;
     std::vector<uint32_t> frameCounters;   // gFrameCounter before each step
     std::vector<int> lagRates;             // gLagRate after each step
     int tallyStep = -1;                    // the step whose upkeep ran the tally
@@ -165,7 +165,7 @@ protected:
             gStep = step;
             run.frameCounters.push_back (gFrameCounter);
             const uint8_t control = weavingWithFire (step);
-            uint64_t hash = 0;
+            LogicHash hash {};
             const int ran = runHeadlessSteps (&control, 1, framesPerStep, &hash);
             EXPECT_EQ (ran, 1) << "step " << step;
             run.hashes.push_back (hash);
@@ -297,7 +297,7 @@ TEST_F (CourseRunTest, aStageStartsTheSameAfterAnyEarlierGame)
     auto stageHashes = [] (int level, int steps) {
         startHeadlessLevel (level);
         gLives = 100;
-        std::vector<uint64_t> hashes (steps);
+        LogicTrace hashes (steps);
         std::vector<uint8_t> controls (steps);
         for (int step = 0; step < steps; step++)
             controls[step] = weavingWithFire (step);
@@ -305,13 +305,13 @@ TEST_F (CourseRunTest, aStageStartsTheSameAfterAnyEarlierGame)
         return hashes;
     };
     const int LEVEL_E = COURSE_STAGE_LEVELS[COURSE_EX][0];
-    const std::vector<uint64_t> first = stageHashes (LEVEL_E, STEPS);
+    const LogicTrace first = stageHashes (LEVEL_E, STEPS);
     // Level A loads more layers than level E and rewrites tables as it plays.
     for (int level : {LEVEL_A, COURSE_STAGE_LEVELS[COURSE_ARCADE][1]})
     {
         stageHashes (level, 3000);
         setUpArcadeNewGame ();
-        const std::vector<uint64_t> again = stageHashes (LEVEL_E, STEPS);
+        const LogicTrace again = stageHashes (LEVEL_E, STEPS);
         for (int step = 0; step < STEPS; step++)
             ASSERT_EQ (again[step], first[step]) << "after level " << level << ", step " << step;
     }

@@ -135,9 +135,9 @@ void setOddLiveSettings ()
 
 // Runs the steps one by one, `framesPerStep` frames after each, up to the
 // step that asks for another screen; the demo hash after each step.
-std::vector<uint64_t> runSteps (const uint8_t *controls, int steps, int framesPerStep)
+LogicTrace runSteps (const uint8_t *controls, int steps, int framesPerStep)
 {
-    std::vector<uint64_t> hashes;
+    LogicTrace hashes;
     for (int n = 0; n < steps; n++)
     {
         const int ran = runHeadlessSteps (&controls[n], 1, framesPerStep, nullptr);
@@ -149,7 +149,7 @@ std::vector<uint64_t> runSteps (const uint8_t *controls, int steps, int framesPe
 }
 
 // One step with a key held through it, the hash after it.
-uint64_t stepWithKey (uint8_t control, int scancode)
+LogicHash stepWithKey (uint8_t control, int scancode)
 {
     if (scancode)
         key[scancode] = 1;
@@ -204,12 +204,12 @@ protected:
     }
 
     // A named recording of the controls; the hash after every step.
-    static std::vector<uint64_t> record (const std::vector<uint8_t> &controls, const char *name = RECORDING)
+    static LogicTrace record (const std::vector<uint8_t> &controls, const char *name = RECORDING)
     {
         gDemoRecordState = DEMO_RECORDING_NAMED;
         snprintf (gDemoRecordName, sizeof gDemoRecordName, "%s", name);
         startGame ();
-        const std::vector<uint64_t> hashes = runSteps (controls.data (), (int) controls.size (), 0);
+        const LogicTrace hashes = runSteps (controls.data (), (int) controls.size (), 0);
         closeDemoFile ();
         gDemoRecordState = DEMO_RECORDING_NONE;
         return hashes;
@@ -217,7 +217,7 @@ protected:
 
     // Plays a demo back; the live controls given are all held, and ignored.
     // Runs to the step that ends it or `steps`, the hash after each step.
-    static std::vector<uint64_t> play (const char *name, int steps, int framesPerStep = 0)
+    static LogicTrace play (const char *name, int steps, int framesPerStep = 0)
     {
         gDemoPlayback = 1;
         snprintf (gDemoPlayName, sizeof gDemoPlayName, "%s", name);
@@ -453,7 +453,7 @@ TEST_F (DemoTest, aPlaybackReplaysTheRecordedGameStepForStepAndPutsTheSettingsBa
     gShipSpeed = 1;
     gGameMode = 5;
     const std::vector<uint8_t> controls = scriptedControls (RECORDED_STEPS);
-    const std::vector<uint64_t> recorded = record (controls);
+    const LogicTrace recorded = record (controls);
     ASSERT_EQ ((int) recorded.size (), RECORDED_STEPS);
     EXPECT_EQ (readWholeFile (RECORDING).size (), (size_t) (DEMO_HEADER_SIZE + RECORDED_STEPS));
 
@@ -462,7 +462,7 @@ TEST_F (DemoTest, aPlaybackReplaysTheRecordedGameStepForStepAndPutsTheSettingsBa
         SCOPED_TRACE (frames);
         setOddLiveSettings ();
         const LiveSettings live = LiveSettings::now ();
-        const std::vector<uint64_t> played = play (RECORDING, RECORDED_STEPS + 10, frames);
+        const LogicTrace played = play (RECORDING, RECORDED_STEPS + 10, frames);
         // The step after the last byte ends the playback.
         ASSERT_EQ ((int) played.size (), RECORDED_STEPS + 1);
         EXPECT_TRUE (std::equal (recorded.begin (), recorded.end (), played.begin ()));
@@ -477,9 +477,9 @@ TEST_F (DemoTest, aPlaybackReplaysTheRecordedGameStepForStepAndPutsTheSettingsBa
 TEST_F (DemoTest, simulateLagChangesNoReplayedStep)
 {
     const std::vector<uint8_t> controls = scriptedControls (RECORDED_STEPS);
-    const std::vector<uint64_t> recorded = record (controls);
+    const LogicTrace recorded = record (controls);
     gSimulateLag = 1;
-    const std::vector<uint64_t> played = play (RECORDING, RECORDED_STEPS, 1);
+    const LogicTrace played = play (RECORDING, RECORDED_STEPS, 1);
     gSimulateLag = 0;
     ASSERT_EQ (played.size (), recorded.size ());
     EXPECT_EQ (played, recorded);
@@ -490,13 +490,13 @@ TEST_F (DemoTest, simulateLagChangesNoReplayedStep)
 TEST_F (DemoTest, aRecordingWithPausesEqualsOneWithout)
 {
     const std::vector<uint8_t> controls = scriptedControls (RECORDED_STEPS);
-    const std::vector<uint64_t> unpaused = record (controls);
+    const LogicTrace unpaused = record (controls);
     const std::string unpausedBytes = readWholeFile (RECORDING);
 
     gDemoRecordState = DEMO_RECORDING_NAMED;
     snprintf (gDemoRecordName, sizeof gDemoRecordName, "%s", RECORDING);
     startGame ();
-    std::vector<uint64_t> moving;
+    LogicTrace moving;
     for (int n = 0; n < RECORDED_STEPS; n++)
     {
         // The step that presses P still runs whole; the pause counts from the next.
@@ -519,11 +519,11 @@ TEST_F (DemoTest, aRecordingWithPausesEqualsOneWithout)
 // A viewer pausing a playback reads no byte while paused.
 TEST_F (DemoTest, aPlaybackMayBePausedByItsViewer)
 {
-    const std::vector<uint64_t> recorded = record (scriptedControls (RECORDED_STEPS));
+    const LogicTrace recorded = record (scriptedControls (RECORDED_STEPS));
     gDemoPlayback = 1;
     snprintf (gDemoPlayName, sizeof gDemoPlayName, "%s", RECORDING);
     startGame ();
-    std::vector<uint64_t> moving;
+    LogicTrace moving;
     for (int n = 0; n <= RECORDED_STEPS && gScreenRequest == SCREEN_NONE; n++)
     {
         moving.push_back (stepWithKey (0, n == 250 ? KEY_P : 0));
@@ -550,7 +550,7 @@ TEST_F (DemoTest, theLetterDecidesTheFiringTemposOfAPlayback)
         setUpArcadeNewGame ();
         gSkill = skill;
         gAutoOverdrive = 1;
-        const std::vector<uint64_t> recorded = record (scriptedControls (RECORDED_STEPS));
+        const LogicTrace recorded = record (scriptedControls (RECORDED_STEPS));
         const std::string bytes = readWholeFile (RECORDING);
 
         gAutoOverdrive = 1;
@@ -767,7 +767,7 @@ TEST_F (DemoTest, theCommittedDemoReplaysAsItsTrace)
     for (int frames : { 1, 0, 3 })
     {
         SCOPED_TRACE (frames);
-        std::vector<uint64_t> played = play (committedDemoPath ().c_str (), steps + 1, frames);
+        LogicTrace played = play (committedDemoPath ().c_str (), steps + 1, frames);
         ASSERT_EQ ((int) played.size (), steps + 1);
         EXPECT_EQ (gScreenRequest, SCREEN_MAIN_MENU) << "the end of the file ends it";
         played.pop_back ();
@@ -787,11 +787,11 @@ TEST_F (DemoTest, aDemoRecordedByTheGameReplaysAsItsTrace)
     const char *trace = getenv ("QIV_REPLAY_TRACE");
     if (!demo || !trace)
         GTEST_SKIP () << "QIV_REPLAY_DEMO and QIV_REPLAY_TRACE name a demo and its trace";
-    const std::vector<uint64_t> traced = readTrace (trace);
+    const LogicTrace traced = readTrace (trace);
     const std::string bytes = readWholeFile (demo);
     ASSERT_FALSE (traced.empty ());
     gManyLives = false;
-    std::vector<uint64_t> played = play (demo, (int) bytes.size (), 1);
+    LogicTrace played = play (demo, (int) bytes.size (), 1);
     played.pop_back ();
     const size_t common = std::min (played.size (), traced.size ());
     EXPECT_GT (common, 0u);

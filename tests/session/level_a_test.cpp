@@ -102,16 +102,16 @@ protected:
 
     // Hashes against the committed trace, named by the first step that differs;
     // `whole` when they must run to the trace's end.
-    static void expectTraced (const std::vector<uint64_t> &hashes, bool whole)
+    static void expectTraced (const LogicTrace &hashes, bool whole)
     {
         ::expectTraced ("levelA.trace", hashes, whole);
     }
 
     // The stage from its start to the step that asks for the tally.
-    std::vector<uint64_t> play (int framesPerStep)
+    LogicTrace play (int framesPerStep)
     {
         startLevelA ();
-        std::vector<uint64_t> hashes (MOST_STEPS);
+        LogicTrace hashes (MOST_STEPS);
         const int steps = runHeadlessSteps (mControls.data (), MOST_STEPS, framesPerStep, hashes.data ());
         hashes.resize (steps);
         return hashes;
@@ -164,7 +164,7 @@ TEST_F (LevelATest, theScriptRunsTheStageFromItsStartToTheTally)
     EXPECT_TRUE (transitionsRun.count (TRANSITION_STAGE_END));
 
     // A game played to its end leaves nothing that the next one starts from.
-    std::vector<uint64_t> again (AGAIN_STEPS);
+    LogicTrace again (AGAIN_STEPS);
     startLevelA ();
     ASSERT_EQ (runHeadlessSteps (mControls.data (), AGAIN_STEPS, 0, again.data ()), AGAIN_STEPS);
     expectTraced (again, false);
@@ -174,7 +174,7 @@ TEST_F (LevelATest, theScriptRunsTheStageFromItsStartToTheTally)
 // writes its trace beside it for the test script to compare across builds.
 TEST_F (LevelATest, theStageGivesTheCommittedTrace)
 {
-    const std::vector<uint64_t> traced = play (1);
+    const LogicTrace traced = play (1);
     ASSERT_EQ (gTallyRequests, 1);
     keepTrace ("levelA.trace", traced);
     expectTraced (traced, true);
@@ -193,7 +193,7 @@ TEST_F (LevelATest, noFramesDrawnAndOtherClockSeedsChangeNoStep)
 TEST_F (LevelATest, threeFramesDrawnAStepChangeNoStep)
 {
     startLevelA ();
-    std::vector<uint64_t> hashes (DRAWN_STEPS);
+    LogicTrace hashes (DRAWN_STEPS);
     ASSERT_EQ (runHeadlessSteps (mControls.data (), DRAWN_STEPS, 3, hashes.data ()), DRAWN_STEPS);
     expectTraced (hashes, false);
 }
@@ -203,7 +203,7 @@ TEST_F (LevelATest, fiftyPausedStepsChangeNoLogicStep)
     // Paused after the first blast and shakes.
     const int pauseAt = 2000;
     startLevelA ();
-    std::vector<uint64_t> logic (pauseAt + 1);
+    LogicTrace logic (pauseAt + 1);
     ASSERT_EQ (runHeadlessSteps (mControls.data (), pauseAt, 0, logic.data ()), pauseAt);
     // P is let go during the wait for its release.
     gWaitTurnHook = [] { key[KEY_P] = 0; };
@@ -216,7 +216,7 @@ TEST_F (LevelATest, fiftyPausedStepsChangeNoLogicStep)
     key[KEY_P] = 1;
     ASSERT_EQ (runHeadlessSteps (&held, 1, 0, nullptr), 1);
     ASSERT_EQ (gPaused, 0);
-    std::vector<uint64_t> rest (MOST_STEPS);
+    LogicTrace rest (MOST_STEPS);
     const int more = runHeadlessSteps (&mControls[pauseAt + 1], MOST_STEPS - pauseAt - 1, 0, rest.data ());
     rest.resize (more);
     logic.insert (logic.end (), rest.begin (), rest.end ());
@@ -246,8 +246,8 @@ void expectDrawnCountsChangeNoStep (const std::vector<uint8_t> &controls, bool w
             clear_to_color (gPictures[shipSlot], 15);
         gPlayerPicture = withShip ? shipSlot : 0;
     };
-    std::vector<uint64_t> undrawn (steps);
-    std::vector<uint64_t> drawn (steps);
+    LogicTrace undrawn (steps);
+    LogicTrace drawn (steps);
     prepare ();
     ASSERT_NE (gPlayerCircles[0], -1);
     ASSERT_EQ (runHeadlessSteps (controls.data (), steps, 0, undrawn.data ()), steps);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "session/logic_hash.h"
 #include "session/map_layers.h"
 #include "tests/session/level_fixture.h"
+#include "tests/session/traces.h"
 
 namespace {
 
@@ -164,11 +166,53 @@ TEST_F (LogicHashTest, everyHashedPartChangesTheHash)
     for (const Touch &t : touches)
     {
         const uint64_t before = hashLogicState ();
+        const LogicHash partsBefore = hashLogicParts ();
         t.change ();
         EXPECT_NE (hashLogicState (), before) << t.name;
+        // Exactly one part names the change.
+        const LogicHash partsAfter = hashLogicParts ();
+        int changed = 0;
+        for (int part = 0; part < LOGIC_PARTS; part++)
+            changed += partsAfter.part[part] != partsBefore.part[part];
+        EXPECT_EQ (changed, 1) << t.name;
         t.undo ();
         EXPECT_EQ (hashLogicState (), before) << t.name;
     }
+}
+
+// A trace line holds every part and reads back as written; a line that is
+// not one is refused; two traces are told apart by step and part.
+TEST (LogicTraceLine, readsBackAndNamesTheFirstDifferingStepAndPart)
+{
+    LogicHash hash;
+    for (int part = 0; part < LOGIC_PARTS; part++)
+        hash.part[part] = 0x9e3779b9u * (uint32_t) (part + 1);
+    hash.part[0] = 0;
+    hash.part[LOGIC_PARTS - 1] = 0xffffffffu;
+    char line[LOGIC_TRACE_LINE];
+    formatLogicHash (hash, line);
+    EXPECT_EQ (strlen (line), (size_t) LOGIC_TRACE_LINE - 1);
+    EXPECT_EQ (std::string (line, 9), "00000000 ");
+    LogicHash back {};
+    ASSERT_TRUE (parseLogicHash (line, &back));
+    EXPECT_TRUE (back == hash);
+
+    std::string text = line;
+    for (const std::string &bad : std::vector<std::string> { std::string (""), text.substr (0, text.size () - 1), text + "0", text.substr (0, 8),
+                                    std::string ("0123456789abcdef"), std::string (text).replace (3, 1, "G"),
+                                    std::string (text).replace (8, 1, "-") })
+        EXPECT_FALSE (parseLogicHash (bad.c_str (), &back)) << bad;
+    EXPECT_TRUE (parseLogicHash ((text + "\n").c_str (), &back));
+
+    const LogicTrace trace (5, hash);
+    LogicTrace other = trace;
+    EXPECT_EQ (traceDifference (trace, other, true), "");
+    other[3].part[LOGIC_PART_CIRCLES] ^= 1;
+    other[4].part[LOGIC_PART_THINGS] ^= 1;
+    EXPECT_EQ (traceDifference (trace, other, true), "step 3, part circles");
+    other = LogicTrace (trace.begin (), trace.begin () + 2);
+    EXPECT_EQ (traceDifference (trace, other, false), "");
+    EXPECT_NE (traceDifference (trace, other, true).find ("step 2, where the run ended"), std::string::npos);
 }
 
 TEST_F (LogicHashTest, whatDrawingWritesLeavesTheHash)
@@ -264,12 +308,12 @@ protected:
             key[code] = 0;
     }
 
-    std::vector<uint64_t> run (int framesPerStep)
+    LogicTrace run (int framesPerStep)
     {
         startHeadlessLevel (FIXTURE_LEVEL);
         gScrollSpeed = 3.0f;
         gShake = mShake;
-        std::vector<uint64_t> hashes (STEPS);
+        LogicTrace hashes (STEPS);
         EXPECT_EQ (runHeadlessSteps (mControls.data (), STEPS, framesPerStep, hashes.data ()), STEPS);
         return hashes;
     }
@@ -283,7 +327,7 @@ protected:
 
 TEST_F (HeadlessLevelTest, framesDrawnAndClockSeedsChangeNoStep)
 {
-    const std::vector<uint64_t> first = run (1);
+    const LogicTrace first = run (1);
     EXPECT_NE (first.front (), first.back ()) << "the layers moved";
     EXPECT_EQ (run (1), first);
     EXPECT_EQ (run (0), first);
@@ -293,7 +337,7 @@ TEST_F (HeadlessLevelTest, framesDrawnAndClockSeedsChangeNoStep)
 
     // A shaking screen takes its values in logic steps, not in drawn frames.
     mShake = 12.0f;
-    const std::vector<uint64_t> shaken = run (1);
+    const LogicTrace shaken = run (1);
     EXPECT_NE (shaken, first);
     EXPECT_EQ (run (0), shaken);
     EXPECT_EQ (run (3), shaken);
@@ -301,12 +345,12 @@ TEST_F (HeadlessLevelTest, framesDrawnAndClockSeedsChangeNoStep)
 
 TEST_F (HeadlessLevelTest, pausedStepsBetweenLeaveTheLogicStepsAlike)
 {
-    const std::vector<uint64_t> straight = run (1);
+    const LogicTrace straight = run (1);
 
     startHeadlessLevel (FIXTURE_LEVEL);
     gScrollSpeed = 3.0f;
-    std::vector<uint64_t> logic;
-    uint64_t hash = 0;
+    LogicTrace logic;
+    LogicHash hash {};
     const int pauseAt = 100;
     for (int n = 0; n < pauseAt; n++)
     {
