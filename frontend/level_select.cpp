@@ -135,16 +135,14 @@ void moveCursor (int by)
 
 ScreenRequest runLevelSelect (int afterGame)
 {
-    // The screen and its dialogs count no frames.
-    const uint32_t frames = gFrameCounter;
     enterLevelSelect (afterGame);
-    const int next = runScreenLoop (stepLevelSelect, drawLevelSelectFrame);
-    gFrameCounter = frames;
-    return (ScreenRequest) next;
+    return (ScreenRequest) runScreenLoop (stepLevelSelect, drawLevelSelectFrame);
 }
 
 void enterLevelSelect (int afterGame)
 {
+    // The screen and its dialogs count no frames.
+    gLevelSelect.frameCounter = gFrameCounter;
     screenPicture (MENU_BACKGROUND_SLOT, "png/system/menu01bg.png");
     gCourse = COURSE_ARCADE;
     loadHighScores ();
@@ -167,6 +165,10 @@ void enterLevelSelect (int afterGame)
 int stepLevelSelect ()
 {
     LevelSelectState &screen = gLevelSelect;
+    // The loop's count of the last step is taken back here, so that a game
+    // started in this step keeps the count its stage start set (a demo
+    // recorded from here replays from the same count as "Play a Demo").
+    gFrameCounter = screen.frameCounter;
     // The pointer and the select signal as the last poll left them.
     screen.mouseX = mouse_x;
     screen.mouseY = mouse_y;

@@ -2,6 +2,8 @@
 // its best score; its after-game form first enters the run's score there.
 #pragma once
 
+#include <cstdint>
+
 #include "common/screen_requests.h"
 
 constexpr int LEVEL_SELECT_ROWS = 13;
@@ -18,6 +20,7 @@ struct LevelSelectState
     int cursor;            // row 0 to 12
     int latch;             // set by a held up or down that moved, cleared when both are up
     int mouseX, mouseY;    // as read at the start of the last step
+    uint32_t frameCounter; // gFrameCounter as the screen found it
 };
 extern LevelSelectState gLevelSelect;
 

@@ -782,6 +782,24 @@ TEST_F (LevelSelectStartTest, everyLevelRowStartsASingleLevelRunOfItsLevel)
     }
 }
 
+// A game started here starts from the count its stage start set, as one
+// started by "Play a Demo" does, however long the screen was shown.
+TEST_F (LevelSelectStartTest, aGameStartedHereKeepsTheCountItsStageStartSet)
+{
+    for (int row : {0, 3, LEVEL_SELECT_BOSS_ROW})
+    {
+        gFrameCounter = 77;
+        EXPECT_EQ (startFromRow (row), SCREEN_PLAY) << row;
+        EXPECT_EQ (gFrameCounter, 0u) << row;
+        closeDemoFile ();
+    }
+    // Under the screen's loop, whose steps count, fire held on the first row.
+    gFrameCounter = 77;
+    EXPECT_EQ (runLevelSelect (0), SCREEN_PLAY);
+    EXPECT_EQ (gFrameCounter, 0u);
+    EXPECT_EQ (gLevelId, LEVEL_SELECT_LEVELS[0]);
+}
+
 TEST_F (LevelSelectStartTest, theBossRowStartsTheBossRushAtItsFirstStage)
 {
     gSingleLevelRun = 1;
