@@ -1,5 +1,13 @@
-// The values of gDemoRecordState.
+// The values of gDemoRecordState, and the demo files' version letters.
 #pragma once
+
+// New recordings carry 'J'; 'G' to 'J' are read. Playbacks of 'G' and 'H'
+// keep the old firing tempos.
+constexpr int DEMO_LETTER_G = 'G';
+constexpr int DEMO_LETTER_H = 'H';
+constexpr int DEMO_LETTER_J = 'J';
+constexpr int DEMO_LETTER_OLDEST = DEMO_LETTER_G;
+constexpr int DEMO_LETTER_WRITTEN = DEMO_LETTER_J;
 
 enum DemoRecordState
 {

@@ -11,7 +11,7 @@ extern int gPaused;
 extern int gFrameParity;
 extern int gDemoRecordState;    // a DemoRecordState (common/demo_states.h)
 extern int gDemoPlayback;
-extern int gDemoVersion;        // the version letter of the demo played back: 'G', 'H' or 'I'
+extern int gDemoVersion;        // the version letter of the demo played back: 'G' to 'J'
 extern int gStageIndex;         // position in the run's stage list (a single-level run: the level)
 extern int gSingleLevelRun;     // 1: one level from the level select
 extern int gBossRush;           // 1: the boss rush's stage list

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "common/definitions.h"
+#include "common/demo_states.h"
 #include "common/game_modes.h"
 #include "common/player.h"
 #include "common/run_state.h"
@@ -35,10 +36,6 @@ constexpr int TRIGGER_IDLE_BASE = 900;
 
 // The highest sample a sound code plays (-127 to -1 play sample -v).
 constexpr int LAST_SHOT_SAMPLE = 127;
-
-// The demo letters whose playback keeps the old firing tempos.
-constexpr int DEMO_LETTER_G = 'G';
-constexpr int DEMO_LETTER_H = 'H';
 
 constexpr int LAST_SKILL = 6;
 constexpr int SKILL_EXPERT = 5;

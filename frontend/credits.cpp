@@ -47,7 +47,7 @@ ScreenRequest runCredits ()
 void enterCredits ()
 {
     // startLevel frees the slot, so it is loaded whenever it is empty.
-    screenPicture (CREDITS_PICTURE_SLOT, "png/system/menu01bg.png");
+    screenPicture (MENU_BACKGROUND_SLOT, "png/system/menu01bg.png");
     waitConfirmRelease ();
     resetTimerTicks ();
     gCreditsY = CREDITS_START_Y;
@@ -69,7 +69,7 @@ int stepCredits ()
 void drawCreditsFrame ()
 {
     clear_to_color (gBackBuffer, 0);
-    BITMAP *background = gPictures[CREDITS_PICTURE_SLOT];
+    BITMAP *background = gPictures[MENU_BACKGROUND_SLOT];
     if (background)
         blit (background, gBackBuffer, 0, 0, 0, 0, background->w, background->h);
     for (const CreditsLine &line : CREDITS_TEXT)

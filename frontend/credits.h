@@ -4,7 +4,6 @@
 
 #include "common/screen_requests.h"
 
-constexpr int CREDITS_PICTURE_SLOT = 20;   // "menu01bg.png"
 constexpr int CREDITS_LINES = 20;
 constexpr int CREDITS_START_Y = 300;
 

@@ -4,13 +4,8 @@
 
 #include <cstdint>
 
+#include "common/demo_states.h"
 #include "session/logic_hash.h"
-
-// New recordings carry 'J'; 'G' to 'J' are read.
-constexpr int DEMO_LETTER_OLDEST = 'G';
-constexpr int DEMO_LETTER_H = 'H';
-constexpr int DEMO_LETTER_J = 'J';
-constexpr int DEMO_LETTER_WRITTEN = DEMO_LETTER_J;
 
 constexpr int DEMO_HEADER_SIZE = 10;           // 'H' and 'J'; 'G' and 'I' hold no Auto Overdrive byte
 constexpr int DEMO_DESCRIPTION_SIZE = 64;

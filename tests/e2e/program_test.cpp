@@ -214,8 +214,7 @@ TEST (Program, objectsOfTheStartUpListsThatAreMissingOrDoNotDecodeAreFileErrorsN
     for (const ListObjectCase &c : cases)
     {
         const std::string listPath = stagedSampleData () + "/data/" + c.list;
-        if (!fs::exists (listPath))
-            GTEST_SKIP () << "the sample archive has no " << c.list << " yet";
+        ASSERT_TRUE (fs::exists (listPath)) << "the sample archive has no " << c.list;
         const std::string name = firstListedName (listPath, c.lead);
         SCOPED_TRACE (std::string (c.list) + " " + name + (c.broken ? " broken" : " missing"));
         ASSERT_FALSE (name.empty ());

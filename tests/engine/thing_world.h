@@ -1,5 +1,5 @@
 // The engine tests' one world: a clean thing table and definition tables,
-// one way to place a thing, and one event log of the placeholder calls and
+// one way to place a thing, and one event log of the engine's calls and
 // the sounds played (a script row shows in it by the sound it plays); circle
 // and shrapnel records that show where they were attached or thrown.
 #pragma once

@@ -14,6 +14,7 @@
 #include "common/settings.h"
 #include "common/timing.h"
 #include "frontend/credits.h"
+#include "frontend/screen_pictures.h"
 #include "frontend/front_end.h"
 #include "frontend/main_menu.h"
 #include "frontend/screen_loop.h"
@@ -164,16 +165,16 @@ TEST_F (CreditsTest, eachConfirmInputLeavesForTheMainMenuWithSample9)
 // The slot empties when a stage starts: the credits load the background again.
 TEST_F (CreditsTest, theBackgroundIsLoadedWheneverItsSlotIsEmpty)
 {
-    ASSERT_EQ (gPictures[CREDITS_PICTURE_SLOT], nullptr);
+    ASSERT_EQ (gPictures[MENU_BACKGROUND_SLOT], nullptr);
     enterCredits ();
-    ASSERT_NE (gPictures[CREDITS_PICTURE_SLOT], nullptr);
-    BITMAP *first = gPictures[CREDITS_PICTURE_SLOT];
+    ASSERT_NE (gPictures[MENU_BACKGROUND_SLOT], nullptr);
+    BITMAP *first = gPictures[MENU_BACKGROUND_SLOT];
     enterCredits ();
-    EXPECT_EQ (gPictures[CREDITS_PICTURE_SLOT], first) << "kept while it stays";
+    EXPECT_EQ (gPictures[MENU_BACKGROUND_SLOT], first) << "kept while it stays";
     destroy_bitmap (first);
-    gPictures[CREDITS_PICTURE_SLOT] = nullptr;
+    gPictures[MENU_BACKGROUND_SLOT] = nullptr;
     enterCredits ();
-    EXPECT_NE (gPictures[CREDITS_PICTURE_SLOT], nullptr);
+    EXPECT_NE (gPictures[MENU_BACKGROUND_SLOT], nullptr);
 }
 
 // From the menu's credits item to the credits and back, through the loop:
@@ -194,6 +195,7 @@ TEST_F (CreditsTest, theLoopRunsTheCreditsAndComesBackToTheMenu)
     EXPECT_EQ (gSamplesPlayed, std::vector<int> {SOUND_CONFIRM});
     gMainMenuEntryObserver = nullptr;
     sIdleScript = nullptr;
+    releaseEverything ();   // the ESC that left the menu
 }
 
 }

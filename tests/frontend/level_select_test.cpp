@@ -146,21 +146,6 @@ struct TypedKeyBuffer
     void (*clear) ();
 };
 
-// Whether the name dialog answers what is typed (a stand-in answers nothing).
-bool nameDialogAnswers ()
-{
-    static int answers = -1;
-    if (answers < 0)
-    {
-        gWaitingToBeTyped.clear ();
-        typeLater ("probe\r");
-        answers = strcmp (enterDemoFileName ("probe"), "probe.dmo") == 0;
-        gWaitingToBeTyped.clear ();
-        gKeyBuffer.clear ();
-    }
-    return answers == 1;
-}
-
 // The level best of that row as the current table's file holds it.
 StoredHighScore storedBest (int row)
 {
@@ -544,8 +529,6 @@ TEST_F (LevelSelectTest, escAtTheOfferDeletesTheRecordingAndClosesItOnce)
 // holds an older demo, a game file, and a folder in the way of a name.
 TEST_F (LevelSelectTest, theOfferKeepsTheRecordingUnderALongerNameAndDeletesItOtherwise)
 {
-    if (!nameDialogAnswers ())
-        GTEST_SKIP () << "the demo name dialog is a stand-in here: it answers nothing";
     const std::string letters31 (31, 'q');
     struct Case
     {
@@ -596,8 +579,6 @@ TEST_F (LevelSelectTest, theOfferKeepsTheRecordingUnderALongerNameAndDeletesItOt
 
 TEST_F (LevelSelectTest, aRenameThatFailsKeepsTheRecordingAndWhatWasInTheWay)
 {
-    if (!nameDialogAnswers ())
-        GTEST_SKIP () << "the demo name dialog is a stand-in here: it answers nothing";
     fs::create_directory ("taken.dmo");
     mScratch.write ("taken.dmo/inside", "kept");
     recordIntoTemp (RECORDED, true);
@@ -611,7 +592,6 @@ TEST_F (LevelSelectTest, aRenameThatFailsKeepsTheRecordingAndWhatWasInTheWay)
 // The same offer closes both after-game forms, after the scores are saved.
 TEST_F (LevelSelectTest, bothAfterGameFormsOfferTheRecordingAfterSavingTheScores)
 {
-    const bool answers = nameDialogAnswers ();
     for (const char *form : {"level select", "high-score table"})
     {
         SCOPED_TRACE (form);
@@ -623,7 +603,7 @@ TEST_F (LevelSelectTest, bothAfterGameFormsOfferTheRecordingAfterSavingTheScores
         formatHighScoreFileName (name, sizeof name);
         fs::remove (name);
         recordIntoTemp (RECORDED, true);
-        typeLater (answers ? "mine\r" : "\x1b");
+        typeLater ("mine\r");
         if (levelSelect)
             enter (1);
         else
@@ -632,7 +612,7 @@ TEST_F (LevelSelectTest, bothAfterGameFormsOfferTheRecordingAfterSavingTheScores
         EXPECT_EQ (gDemoRecordState, DEMO_RECORDING_NONE);
         EXPECT_TRUE (mScratch.exists (name));
         EXPECT_FALSE (mScratch.exists (TEMP_DEMO_NAME));
-        EXPECT_EQ (mScratch.exists ("mine.dmo"), answers);
+        EXPECT_TRUE (mScratch.exists ("mine.dmo"));
         fs::remove ("mine.dmo");
         gWaitingToBeTyped.clear ();
     }
@@ -896,8 +876,7 @@ TEST_F (LevelSelectStartTest, theGameOverOfARunAndTheLastBossRushTallyOpenTheAft
         EXPECT_EQ (recorded[0], 'J');
 
         TypedKeyBuffer keys;
-        const bool answers = nameDialogAnswers ();
-        typeLater (answers ? "runs\r" : "\x1b");
+        typeLater ("runs\r");
         gFrontEndIdleHook = [] {
             gTimerTicks = gTimerTicks + 1;
             static auto typing = holdInitialsWhenAsked ("run");
@@ -915,11 +894,8 @@ TEST_F (LevelSelectStartTest, theGameOverOfARunAndTheLastBossRushTallyOpenTheAft
         EXPECT_EQ (storedBest (c.bestRow).name, "RUN");
         EXPECT_EQ (storedBest (c.bestRow).score, score);
         EXPECT_FALSE (fs::exists (TEMP_DEMO_NAME));
-        if (answers)
-        {
-            EXPECT_EQ (readWholeFile ("runs.dmo"), recorded) << "the run's recording is kept";
-            fs::remove ("runs.dmo");
-        }
+        EXPECT_EQ (readWholeFile ("runs.dmo"), recorded) << "the run's recording is kept";
+        fs::remove ("runs.dmo");
         gScreenRequest = SCREEN_NONE;
         for (int row = 0; row < HIGH_SCORE_STORED_ROWS; row++)
             gLevelBests[row].score = 10000;

@@ -280,8 +280,7 @@ TEST_F (Music, aModuleReadOutOfTheArchivePlaysLikeTheSameFileReadByDumb)
 TEST (SampleMusic, theSampleArchivesModulesPlayLikeTheirFiles)
 {
     std::vector<ModuleFile> staged = findModules (std::string (QIV_BUILD_DIR) + "/sample_data");
-    if (staged.empty ())
-        GTEST_SKIP () << "the sample archive holds no modules yet";
+    ASSERT_FALSE (staged.empty ()) << "the sample archive holds no modules";
     dumb_register_stdfiles ();
     openMainDataFile (QIV_SAMPLE_ARCHIVE);
     for (const ModuleFile &module : staged)
