@@ -20,6 +20,7 @@
 // Map source: "speed X Y", "depth NEAR FAR", "tile SIZE", "columns N",
 // "shadow MODE", "rows N", "pattern NAME SEED" and "trigger MAPROW SCRIPTROW".
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -711,6 +712,16 @@ void addRelaySerpent (ScriptRows &rows)
 // (shot 80, formations 913 and 914), to a boss tune that changes from level
 // to level; given up after 60 seconds.
 constexpr int RELAY_CORE = 97;
+
+// Its pictures (IDs 222 to 226: the core plain, hit and lit, its turret
+// plain and hit) in the colours of the stage's tile pictures: "tC_" shows
+// "spr_c_core.png" and the rest.
+std::string relayCoreSprites (const std::string &tilePrefix)
+{
+    const std::string stem = std::string ("spr_") + (char) tolower (tilePrefix[1]) + "_";
+    return "[222|021|" + stem + "core.png]\n[223|011|" + stem + "core.png]\n[224|021|" + stem
+           + "core_lit.png]\n[225|021|" + stem + "turret.png]\n[226|011|" + stem + "turret.png]\n";
+}
 constexpr int RELAY_CORE_MOVE = 90;
 constexpr int RELAY_CORE_SHOT = 80;
 constexpr int BOSS_TUNES = 3;
@@ -788,6 +799,8 @@ void writeGeneratedStage (const GeneratedStage &stage, const std::string &tileLi
     std::string sprites = "[220|001|spr_e_drone.png]\n[221|011|spr_e_drone.png]\n";
     if (stage.kind == STAGE_SERPENT)
         sprites += RELAY_SERPENT_SPRITES;
+    if (stage.kind == STAGE_WAVES)
+        sprites += relayCoreSprites (stage.tilePrefix);
     writeStagingFile (levelDir / (name + "spr.dat"), sprites);
 
     std::string tiles = tileList;

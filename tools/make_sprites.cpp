@@ -12,6 +12,7 @@
 #include "palette_png.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -567,16 +568,24 @@ BITMAP *makePod ()
 
 // The heavy gunship, nose down: a broad armoured hull with a gun pod on each
 // flank (their muzzles at (12, 36) and (52, 36)), a bridge and four engines.
-BITMAP *drawHeavy (bool lit)
+// A 64 x 40 hull with four engines at the top: its dark outline and its deck
+// inside, nine points each.
+BITMAP *drawWideHull (const int *hull, const int *deck, Rgb armour, Rgb dark, bool lit)
 {
     BITMAP *picture = newPicture (64, 40);
-    Rgb armour = {120, 100, 90}, dark = {44, 36, 34};
     const int engines[] = {18, 26, 36, 44};
     drawEngines (picture, engines, 4, 0, lit);
-    int hull[] = {6, 3, 57, 3, 63, 14, 56, 30, 40, 34, 32, 39, 23, 34, 7, 30, 0, 14};
     polygon (picture, 9, hull, shadeOf (dark, 1.0));
-    int deck[] = {9, 5, 54, 5, 59, 14, 53, 27, 39, 31, 32, 35, 24, 31, 10, 27, 4, 14};
     polygon (picture, 9, deck, shadeOf (armour, 0.8));
+    return picture;
+}
+
+BITMAP *drawHeavy (bool lit)
+{
+    Rgb armour = {120, 100, 90}, dark = {44, 36, 34};
+    const int hull[] = {6, 3, 57, 3, 63, 14, 56, 30, 40, 34, 32, 39, 23, 34, 7, 30, 0, 14};
+    const int deck[] = {9, 5, 54, 5, 59, 14, 53, 27, 39, 31, 32, 35, 24, 31, 10, 27, 4, 14};
+    BITMAP *picture = drawWideHull (hull, deck, armour, dark, lit);
     for (int x = 10; x < 54; x += 11)
     {
         drawPlate (picture, x, 8, x + 8, 16, armour, (unsigned) x);
@@ -1364,6 +1373,199 @@ BITMAP *drawSerpentNode ()
     return picture;
 }
 
+// The strangler bloom's colours: crimson petals, gold heart, jungle leaves.
+const Rgb PETAL = {180, 36, 70}, PETAL_LIGHT = {235, 110, 130}, POLLEN = {230, 180, 50}, VINE = {60, 110, 36};
+
+// A leaf or petal from its base to its tip, `width` across at its widest,
+// with a lighter midrib.
+void drawLeaf (BITMAP *picture, int x0, int y0, int x1, int y1, int width, Rgb colour, double rib)
+{
+    double dx = x1 - x0, dy = y1 - y0, length = std::max (1.0, sqrt (dx * dx + dy * dy));
+    double nx = -dy / length * width / 2, ny = dx / length * width / 2;
+    int mx = (int) lround (x0 + dx * 0.45), my = (int) lround (y0 + dy * 0.45);
+    int outline[] = {x0, y0, (int) lround (mx + nx), (int) lround (my + ny), x1, y1,
+                     (int) lround (mx - nx), (int) lround (my - ny)};
+    polygon (picture, 4, outline, shadeOf (colour, 1.0));
+    if (rib > 0)
+        line (picture, x0, y0, (int) lround (x0 + dx * 0.85), (int) lround (y0 + dy * 0.85), shadeOf (colour, rib));
+}
+
+// The strangler bloom, level B's boss, seen from above: five spotted crimson
+// petals round a gold heart whose toothed maw glows when `lit`, over four
+// broad leaves; the knot at its base (40, 58) is where its tendrils hang.
+BITMAP *drawBloom (bool lit)
+{
+    BITMAP *picture = newPicture (80, 64);
+    const int cx = 40, cy = 30;
+    const int leafTips[][2] = {{2, 4}, {77, 4}, {3, 58}, {76, 58}};
+    for (const auto &tip : leafTips)
+    {
+        drawLeaf (picture, cx, cy, tip[0], tip[1], 16, scaled (VINE, 0.6), 0);
+        drawLeaf (picture, cx, cy, tip[0], tip[1], 11, VINE, 1.6);
+    }
+    rectfill (picture, cx - 2, cy + 10, cx + 2, 56, shadeOf (VINE, 0.5));
+    vline (picture, cx, cy + 10, 56, shadeOf (VINE, 1.1));
+    for (int k = 0; k < 5; k++)
+    {
+        double a = -1.5707963 + k * 1.2566371;
+        int tx = cx + (int) lround (27 * cos (a)), ty = cy + (int) lround (27 * sin (a));
+        drawLeaf (picture, cx, cy, tx, ty, 18, scaled (PETAL, 0.55), 0);
+        drawLeaf (picture, cx, cy, tx, ty, 14, PETAL, 0);
+        drawLeaf (picture, cx, cy, (cx + tx * 3) / 4, (cy + ty * 3) / 4, 7, PETAL_LIGHT, 1.2);
+        for (int spot = 0; spot < 3; spot++)
+        {
+            double r = 15 + spot * 3.5, side = (spot - 1) * 0.18;
+            putpixel (picture, cx + (int) lround (r * cos (a + side)), cy + (int) lround (r * sin (a + side)),
+                      nearest (250, 215, 220));
+        }
+    }
+    circlefill (picture, cx, 58, 5, shadeOf (VINE, 0.45));
+    circlefill (picture, cx, 57, 3, shadeOf (VINE, 1.0));
+    putpixel (picture, cx - 1, 56, shadeOf (VINE, 1.8));
+    circlefill (picture, cx, cy, 11, shadeOf (POLLEN, 0.45));
+    circlefill (picture, cx, cy, 10, shadeOf (POLLEN, 0.9));
+    for (int k = 0; k < 12; k++)
+    {
+        double a = k * 0.5235988;
+        putpixel (picture, cx + (int) lround (8 * cos (a)), cy + (int) lround (8 * sin (a)), shadeOf (POLLEN, 1.3));
+    }
+    Rgb maw = lit ? Rgb {255, 140, 40} : Rgb {110, 20, 30};
+    circlefill (picture, cx, cy, 6, nearest (40, 8, 16));
+    circlefill (picture, cx, cy, 3, shadeOf (maw, 1.0));
+    if (lit)
+        putpixel (picture, cx, cy, nearest (255, 240, 190));
+    for (int k = 0; k < 8; k++)
+    {
+        double a = k * 0.7853982 + 0.3926991;
+        int bx = cx + (int) lround (6 * cos (a)), by = cy + (int) lround (6 * sin (a));
+        line (picture, bx, by, cx + (int) lround (4 * cos (a)), cy + (int) lround (4 * sin (a)),
+              nearest (245, 240, 220));
+    }
+    return picture;
+}
+
+// One of its petal pods (24 x 24): a green bulb under three sepals whose
+// crimson lips part into a spout pointing down, glowing at the mouth.
+BITMAP *drawBloomPod ()
+{
+    BITMAP *picture = newPicture (24, 24);
+    for (int x : {5, 12, 19})
+        drawLeaf (picture, 12, 8, x, 0, 6, scaled (VINE, 0.8), 0);
+    circlefill (picture, 12, 10, 9, shadeOf (VINE, 0.45));
+    circlefill (picture, 12, 9, 8, shadeOf (VINE, 0.95));
+    arc (picture, 12, 9, itofix (150), itofix (230), 6, shadeOf (VINE, 1.7));
+    for (int side : {-1, 1})
+        drawLeaf (picture, 12 + side * 4, 13, 12 + side, 23, 6, PETAL, 1.4);
+    circlefill (picture, 12, 21, 2, shadeOf (POLLEN, 1.0));
+    putpixel (picture, 12, 22, nearest (255, 245, 200));
+    return picture;
+}
+
+// A knot of a tendril (16 x 16): a twisted green vine ring with two thorns.
+BITMAP *drawBloomKnot ()
+{
+    BITMAP *picture = newPicture (16, 16);
+    int leftThorn[] = {0, 7, 4, 5, 4, 9};
+    int rightThorn[] = {15, 9, 11, 7, 11, 11};
+    polygon (picture, 3, leftThorn, nearest (200, 190, 140));
+    polygon (picture, 3, rightThorn, nearest (200, 190, 140));
+    circlefill (picture, 8, 8, 5, shadeOf (VINE, 0.5));
+    circlefill (picture, 8, 7, 4, shadeOf (VINE, 1.0));
+    for (int k = 0; k < 3; k++)
+        line (picture, 5 + k * 2, 4, 7 + k * 2, 11, shadeOf (VINE, 0.6));
+    putpixel (picture, 6, 5, shadeOf (VINE, 1.8));
+    return picture;
+}
+
+// A tendril's bud (16 x 16): a closed crimson bud in green sepals, its tip
+// down and glowing gold.
+BITMAP *drawBloomBud ()
+{
+    BITMAP *picture = newPicture (16, 16);
+    int bud[] = {8, 15, 13, 8, 8, 2, 3, 8};
+    polygon (picture, 4, bud, shadeOf (PETAL, 0.55));
+    int inner[] = {8, 13, 11, 8, 8, 4, 5, 8};
+    polygon (picture, 4, inner, shadeOf (PETAL, 1.0));
+    line (picture, 8, 4, 8, 12, shadeOf (PETAL_LIGHT, 1.0));
+    for (int x : {3, 8, 13})
+        drawLeaf (picture, 8, 5, x, 0, 4, VINE, 0);
+    circlefill (picture, 8, 13, 1, shadeOf (POLLEN, 1.1));
+    return picture;
+}
+
+// A spore pod it throws (16 x 16): a puffy yellow-green ball with spines.
+BITMAP *drawBloomSpore ()
+{
+    BITMAP *picture = newPicture (16, 16);
+    Rgb spore = {170, 190, 60};
+    for (int k = 0; k < 8; k++)
+    {
+        double a = k * 0.7853982;
+        line (picture, 8, 8, 8 + (int) lround (7 * cos (a)), 8 + (int) lround (7 * sin (a)), shadeOf (spore, 0.6));
+    }
+    circlefill (picture, 8, 8, 5, shadeOf (spore, 0.5));
+    circlefill (picture, 8, 8, 4, shadeOf (spore, 1.0));
+    circlefill (picture, 7, 7, 1, shadeOf (spore, 1.5));
+    for (int k = 0; k < 3; k++)
+        putpixel (picture, 6 + k * 2, 10 - (k % 2), shadeOf (spore, 0.55));
+    return picture;
+}
+
+// The relay core of a generated stage (64 x 40) in its theme, nose down: a
+// plated hull round a reactor in the stage's accent colour, brighter when
+// `lit`, with the mounts its turrets sit on at (16, 20) and (48, 20).
+BITMAP *drawRelayCore (const TileTheme &theme, bool lit)
+{
+    Rgb metal = theme.metal, dark = scaled (theme.metal, 0.4);
+    const int hull[] = {6, 3, 57, 3, 63, 16, 56, 32, 38, 36, 32, 39, 25, 36, 7, 32, 0, 16};
+    const int deck[] = {9, 5, 54, 5, 60, 16, 53, 29, 37, 33, 32, 36, 26, 33, 10, 29, 3, 16};
+    BITMAP *picture = drawWideHull (hull, deck, metal, dark, lit);
+    for (int x = 8; x < 54; x += 12)
+    {
+        drawPlate (picture, x, 6, x + 9, 11, metal, 300u + (unsigned) x);
+        drawRivet (picture, x + 2, 8, metal);
+    }
+    for (int x : {16, 48})
+    {
+        circlefill (picture, x, 20, 9, shadeOf (dark, 1.3));
+        circle (picture, x, 20, 9, shadeOf (metal, 1.4));
+        circle (picture, x, 20, 6, shadeOf (metal, 0.7));
+    }
+    for (int side : {-1, 1})
+    {
+        line (picture, 32 + side * 7, 27, 32 + side * 13, 30, shadeOf (theme.accent, lit ? 1.0 : 0.6));
+        line (picture, 32 + side * 4, 33, 32 + side * 20, 29, shadeOf (metal, 1.2));
+    }
+    circlefill (picture, 32, 24, 8, shadeOf (dark, 0.8));
+    circle (picture, 32, 24, 8, shadeOf (metal, 1.5));
+    circlefill (picture, 32, 24, 6, shadeOf (theme.accent, lit ? 0.8 : 0.45));
+    circlefill (picture, 32, 24, 3, shadeOf (theme.accent, lit ? 1.2 : 0.8));
+    putpixel (picture, 31, 23, lit ? nearest (255, 255, 255) : shadeOf (theme.accent, 1.3));
+    for (int x = 10; x < 56; x += 9)
+        putpixel (picture, x, 30 - std::abs (x - 32) / 8, shadeOf (theme.accent, lit ? 1.2 : 0.7));
+    return picture;
+}
+
+// A turret of that relay core (24 x 24): an octagonal mount in the stage's
+// metal with accent lights and a barrel pointing down.
+BITMAP *drawRelayTurret (const TileTheme &theme)
+{
+    BITMAP *picture = newPicture (24, 24);
+    Rgb metal = theme.metal;
+    int base[] = {7, 1, 16, 1, 22, 7, 22, 16, 16, 22, 7, 22, 1, 16, 1, 7};
+    polygon (picture, 8, base, shadeOf (metal, 0.4));
+    int plate[] = {8, 3, 15, 3, 20, 8, 20, 15, 15, 20, 8, 20, 3, 15, 3, 8};
+    polygon (picture, 8, plate, shadeOf (metal, 0.9));
+    for (int k = 0; k < 4; k++)
+        putpixel (picture, k % 2 ? 5 : 18, k / 2 ? 18 : 5, shadeOf (theme.accent, 1.1));
+    circlefill (picture, 11, 11, 5, shadeOf (metal, 0.55));
+    circlefill (picture, 11, 10, 3, shadeOf (theme.accent, 0.9));
+    rectfill (picture, 10, 14, 13, 23, shadeOf (metal, 0.45));
+    rectfill (picture, 11, 14, 12, 22, shadeOf (metal, 1.3));
+    putpixel (picture, 10, 9, 15);
+    return picture;
+}
+
 // A ramp of `count` palette entries between two colours.
 std::vector<int> rampOf (Rgb from, Rgb to, int count)
 {
@@ -1446,6 +1648,20 @@ void makeLevelPictures ()
     saveLevelPicture (drawSerpentDrone (), "sprites", "spr_e_dart.png");
     saveLevelPicture (drawSerpentNode (), "sprites", "spr_e_node.png");
     saveLevelPicture (newPicture (16, 16), "sprites", "spr_e_blank.png");
+    saveLevelPicture (drawBloom (false), "sprites", "spr_b_bloom.png");
+    saveLevelPicture (drawBloom (true), "sprites", "spr_b_bloom_lit.png");
+    saveLevelPicture (drawBloomPod (), "sprites", "spr_b_pod.png");
+    saveLevelPicture (drawBloomKnot (), "sprites", "spr_b_knot.png");
+    saveLevelPicture (drawBloomBud (), "sprites", "spr_b_bud.png");
+    saveLevelPicture (drawBloomSpore (), "sprites", "spr_b_spore.png");
+    // The relay core in every tile theme: a generated stage shows the one of its tile pictures.
+    for (const TileTheme &theme : TILE_THEMES)
+    {
+        std::string stem = std::string ("spr_") + (char) tolower (theme.prefix[1]) + "_";
+        saveLevelPicture (drawRelayCore (theme, false), "sprites", stem + "core.png");
+        saveLevelPicture (drawRelayCore (theme, true), "sprites", stem + "core_lit.png");
+        saveLevelPicture (drawRelayTurret (theme), "sprites", stem + "turret.png");
+    }
     saveLevelPicture (drawInterludeBackdrop ({0, 8, 30}, {40, 110, 200}, {120, 200, 255}), "tile", "bonus_bg1.png");
     saveLevelPicture (drawInterludeBackdrop ({14, 0, 24}, {120, 50, 160}, {230, 160, 255}), "tile", "bonus_bg2.png");
     saveLevelPicture (drawVortex ({30, 0, 0}, {255, 200, 60}, 3, 0.035), "tile", "effect_bg1.png");

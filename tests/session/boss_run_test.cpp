@@ -73,6 +73,8 @@ const BossRun BOSS_RUNS[] = {
     // The warden rides in at step 4,229.
     { 0, 75, { 4400, 4600, 4800 }, 4, "bossA.trace" },
     { 4, 90, { 2500, 2700, 2900 }, 4, "bossE.trace" },
+    // The strangler bloom drops in at step 2,012.
+    { 1, 98, { 2200, 2400, 2600 }, 4, "bossB.trace" },
 };
 
 std::string PrintToString (const BossRun &run)

@@ -25,6 +25,7 @@ TEST (MakeLevels, generatesEveryListedStageWithItsTitleAndItsTilePictures)
                                           "tiles tiles.dat\n"
                                           "C waves   Ember  Descent   # the title keeps its inner blanks\n"
                                           "F end tK_ Quick\n"
+                                          "G waves tK_ Borrowed Lights\n"
                                           "J kill Falling Garden\n");
     ASSERT_EQ (result.exitStatus, 0) << result.errors;
     EXPECT_EQ (dir.read ("stage/level/levelC/levelCdesc.dat"), "Ember  Descent[0|0]\n");
@@ -35,6 +36,14 @@ TEST (MakeLevels, generatesEveryListedStageWithItsTitleAndItsTilePictures)
     for (const char *object : {"levelCspr.dat", "levelCscr.dat", "levelCmap0.dat", "levelCmap1.dat"})
         EXPECT_FALSE (dir.read (std::string ("stage/level/levelC/") + object).empty ()) << object;
     EXPECT_FALSE (dir.exists ("stage/level/levelD"));
+    // The relay core and its turret in the colours of the stage's tile pictures; an "end" stage has none.
+    const std::string coreSprites = dir.read ("stage/level/levelC/levelCspr.dat");
+    EXPECT_NE (coreSprites.find ("[222|021|spr_c_core.png]\n[223|011|spr_c_core.png]\n[224|021|spr_c_core_lit.png]\n"
+                                 "[225|021|spr_c_turret.png]\n[226|011|spr_c_turret.png]\n"),
+               std::string::npos)
+        << coreSprites;
+    EXPECT_NE (dir.read ("stage/level/levelG/levelGspr.dat").find ("|spr_k_core.png]"), std::string::npos);
+    EXPECT_EQ (dir.read ("stage/level/levelF/levelFspr.dat").find ("core"), std::string::npos);
 }
 
 struct BadList

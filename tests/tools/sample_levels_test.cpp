@@ -596,9 +596,10 @@ TEST_F (SampleArchive, theGameLoadsTheLevelSpriteListsAndTileLists)
     ASSERT_EQ (result.exitStatus, 0) << result.errors;
     // Level A: the warden, its lit frame and its three parts' pictures have
     // flash copies (type 21), the negative hit frames not; the drone (levels B and on) and its hit frame:
-    // one copy. Level E adds the relay serpent's eight pictures with copies (types 21 and 1).
+    // one copy. Level B adds the strangler bloom's six pictures with copies, level E the relay
+    // serpent's eight (types 21 and 1), level K the relay core's plain and lit frames and its turret.
     // Level B's jungle list has 13 rows, its water two frames.
-    EXPECT_EQ (result.output, "levelA 5 27 6\nlevelB 1 13 0\nlevelE 9 27 6\nlevelK 1 27 6\nset 1 1 10\n");
+    EXPECT_EQ (result.output, "levelA 5 27 6\nlevelB 7 13 0\nlevelE 9 27 6\nlevelK 4 27 6\nset 1 1 10\n");
 }
 
 }

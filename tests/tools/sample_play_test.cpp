@@ -52,7 +52,8 @@ constexpr int POST_CENTRE_X = 90;         // world x of the left post's middle (
 constexpr int TERRAIN_COST = 2;           // armour a step in a solid cell takes
 constexpr int PICKUP_KINDS = 5;           // small, big, stage, shield, score
 constexpr int COURSE_LENGTH = 5;
-const std::set<int> LEVEL_B_WAVES[] = { { 70, 85 }, { 72, 79 } };   // craft and hornets, then drones and darts
+// Craft and hornets, then drones and darts, then the strangler bloom, its petal pods and spore pods.
+const std::set<int> LEVEL_B_WAVES[] = { { 70, 85 }, { 72, 79 }, { 98, 99, 102 } };
 constexpr uint8_t FIRE = 1 << CONTROL_FIRE;
 
 int gTallies;
@@ -377,7 +378,7 @@ TEST_F (SamplePlayTest, theWardenFiresItsChainAndIsShotDownItsDeathRowEndingTheS
     EXPECT_LT (shotDown.tallyStep, unaimed.tallyStep);
 }
 
-// Level B's two waves fire at a ship that shoots back, and the stage ends.
+// Level B's two waves and its boss fire at a ship that shoots back, and the stage ends.
 TEST_F (SamplePlayTest, levelBFiresTwoWavesAndEnds)
 {
     std::set<int> firingTypes;

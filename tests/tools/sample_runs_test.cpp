@@ -8,6 +8,7 @@
 #include <allegro.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,12 +59,13 @@ std::string PrintToString (const LevelTitle &level)
     return std::string (1, (char) ('A' + level.level));
 }
 
-// The boss each level ends with: level A's warden, level E's relay serpent,
-// none on level B, the relay core on the generated stages.
+// The boss each level ends with: level A's warden, level B's strangler bloom,
+// level E's relay serpent, the relay core on the generated stages.
+constexpr int WARDEN = 75, STRANGLER_BLOOM = 98, RELAY_SERPENT = 90, RELAY_CORE = 97;
+
 int bossOfLevel (int level)
 {
-    constexpr int WARDEN = 75, RELAY_SERPENT = 90, RELAY_CORE = 97;
-    return level == 0 ? WARDEN : level == 4 ? RELAY_SERPENT : level == 1 ? -1 : RELAY_CORE;
+    return level == 0 ? WARDEN : level == 1 ? STRANGLER_BLOOM : level == 4 ? RELAY_SERPENT : RELAY_CORE;
 }
 
 bool alive (const Thing &thing)
@@ -79,11 +81,37 @@ int findBoss ()
     return -1;
 }
 
+constexpr int FIRST_LEVEL_SPRITE_ID = 200;
+constexpr int RELAY_CORE_SPRITE_ID = 222;   // its plain picture, in each generated stage's colours
+
+// Folds a sprite's pixels into an FNV-1a print; 0 for no sprite.
+uint64_t picturePrint (const BITMAP *picture)
+{
+    if (!picture)
+        return 0;
+    uint64_t print = 14695981039346656037ull;
+    for (int y = 0; y < picture->h; y++)
+        for (int x = 0; x < picture->w; x++)
+            print = (print ^ picture->line[y][x]) * 1099511628211ull;
+    return print;
+}
+
+// The print of the picture the stage's lists give a sprite ID.
+uint64_t printOfSpriteId (int id)
+{
+    for (int slot = 0; slot < MAX_SPRITE_IDS; slot++)
+        if (gSpriteIds[slot] == id)
+            return picturePrint (gThingSprites[slot]);
+    return 0;
+}
+
 // What a run met, stage by stage.
 struct Stage
 {
     int level;
     int bossType = -1;        // the last boss-grade thing it met
+    int bossSpriteId = -1;    // the ID of the sprite it showed when it came
+    uint64_t relayCorePrint = 0;
     bool bossKilledByTest = false;
     bool tallied = false;
 };
@@ -130,7 +158,13 @@ int playRun ()
             boss = findBoss ();
             bossSteps = 0;
             if (boss >= 0)
-                gStages.back ().bossType = gThings[boss].type;
+            {
+                Stage &stage = gStages.back ();
+                const int slot = gThings[boss].frame;
+                stage.bossType = gThings[boss].type;
+                stage.bossSpriteId = spriteSlotInRange (slot) ? gSpriteIds[slot] : -1;
+                stage.relayCorePrint = printOfSpriteId (RELAY_CORE_SPRITE_ID);
+            }
             continue;
         }
         bossSteps++;
@@ -206,9 +240,10 @@ TEST_P (SampleLevelStartTest, theStageStartLoadsEveryObjectOfTheLevel)
 INSTANTIATE_TEST_SUITE_P (LevelsAToK, SampleLevelStartTest, ::testing::ValuesIn (LEVEL_TITLES),
                           ::testing::PrintToStringParamName ());
 
-// Each stage of the rush brings its boss in through row 250, the tally
-// starts the next stage, and after the tenth the run leaves for the level
-// select.
+// Each stage of the rush brings its boss in through row 250, showing a
+// picture of its level's list (the relay core in the colours of its stage),
+// the tally starts the next stage, and after the tenth the run leaves for the
+// level select.
 TEST_F (SampleRunsTest, theBossRushPassesItsTenStagesAndTheirBosses)
 {
     gBossRush = 1;
@@ -224,8 +259,20 @@ TEST_F (SampleRunsTest, theBossRushPassesItsTenStagesAndTheirBosses)
         EXPECT_EQ (gStages[stage].level, level);
         EXPECT_TRUE (gStages[stage].tallied);
         EXPECT_EQ (gStages[stage].bossType, bossOfLevel (level));
+        EXPECT_GE (gStages[stage].bossSpriteId, FIRST_LEVEL_SPRITE_ID);
         EXPECT_FALSE (gStages[stage].bossKilledByTest);
     }
+    std::set<uint64_t> corePrints;
+    int coreStages = 0;
+    for (const Stage &stage : gStages)
+        if (stage.bossType == RELAY_CORE)
+        {
+            EXPECT_NE (stage.relayCorePrint, 0u) << "level " << stage.level;
+            corePrints.insert (stage.relayCorePrint);
+            coreStages++;
+        }
+    EXPECT_GE (coreStages, 2);
+    EXPECT_EQ ((int) corePrints.size (), coreStages) << "two stages show one relay core";
 }
 
 class SampleCourseTest : public SampleRunsTest, public ::testing::WithParamInterface<int>
