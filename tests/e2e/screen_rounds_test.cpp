@@ -47,6 +47,7 @@ const int MENU_ROWS_UNDRAWN = 116;   // the menu picture's rows above its items
 const int ENDING_ROWS_UNTEXTED = 100;   // the first page's rows its text has not risen to
 const int TALLY_PANEL_Y = 32;
 const int TALLY_PANEL_ROWS = 120;
+const int SLOT_TEXT_X = 2 + 8 * 3;    // the demo dialogs' slot texts after "1: "
 const int LEVEL_NAME_X = 2 + 8 * 8;   // the level select's name column
 const int HIGH_SCORE_ROWS = 12;
 const int ENTRY_BYTES = 12;
@@ -475,6 +476,68 @@ TEST_P (CourseRounds, theRunEntersItsInitialsAnswersTheOfferAndTheTableShowsThem
 
     tap ("Return");
     ASSERT_TRUE (menuShown ()) << game->quitWithEsc ().errors;
+    game->expectEscLeavesWithStatusZero (folder);
+}
+
+
+// A demo "Play a Demo" refuses: the file beside the game, the name typed.
+struct RefusedDemo
+{
+    const char *typed;
+    const char *bytes;      // null: no such file
+    const char *reason;
+};
+
+TEST_F (ScreenRounds, playADemoNamesWhyADamagedOrForeignDemoCannotPlayAndTheExtrasScreenReturns)
+{
+    const std::string steps (40, '\0');
+    const RefusedDemo cases[] = {
+        {"demo1", "J!92010000", "Damaged demo file"},        // skill 9
+        {"demo2", "F!52010000", "Incompatible demo version"},
+        {"cut", "J!52", "Damaged demo file"},
+        {"both", "J!52110100", "Damaged demo file"},         // single level and boss rush
+        {"gone", nullptr, "File not found!"},
+    };
+    for (const RefusedDemo &demo : cases)
+        if (demo.bytes)
+            folder.write (std::string (demo.typed) + ".dmo", demo.bytes + steps);
+    startGame ();
+    ASSERT_FALSE (HasFatalFailure ());
+    // The extras item, which the menu's cursor keeps after each round.
+    tap ("Down", 2);
+
+    for (const RefusedDemo &demo : cases)
+    {
+        SCOPED_TRACE (demo.typed);
+        // Fire puts the pointer on "Record a Demo"; "Play a Demo" is two rows down.
+        tap ("Return");
+        ASSERT_TRUE (waitForText (12, 34, "Play a Demo", PLAIN)) << game->quitWithEsc ().errors;
+        tap ("Down", 2);
+        tap ("Return");
+        ASSERT_TRUE (waitForText (2, 60, "Type in name of the demo to play", PLAIN)) << game->quitWithEsc ().errors;
+        // The slot list says the same of the slots' files (the pointer covers
+        // the first two numbers).
+        EXPECT_EQ (shownText (SLOT_TEXT_X, 120, 25, BRIGHT), "Damaged demo file");
+        EXPECT_EQ (shownText (SLOT_TEXT_X, 130, 25, PLAIN), "Incompatible demo version");
+        EXPECT_EQ (shownText (2, 140, 24, PLAIN), "3: Empty");
+        typeText (demo.typed);
+        tap ("Return");
+
+        const std::string name = std::string (demo.typed) + ".dmo";
+        EXPECT_TRUE (waitForText (2, 126, "Press a key to continue", PLAIN)) << game->quitWithEsc ().errors;
+        EXPECT_EQ (shownText (2, 110, 16, BRIGHT), name);
+        EXPECT_EQ (shownText (2, 118, 32, PLAIN), demo.reason);
+        tap ("space");
+        EXPECT_TRUE (waitForText (12, 2, "Record a Demo", PLAIN)) << "the extras screen did not come back";
+        if (demo.bytes)
+        {
+            EXPECT_EQ (folder.read (name), demo.bytes + steps) << "the file was changed";
+        }
+        tap ("Escape");
+        ASSERT_TRUE (menuShown ()) << game->quitWithEsc ().errors;
+    }
+    EXPECT_FALSE (folder.exists ("gone.dmo"));
+    EXPECT_FALSE (folder.exists ("temp.dmo"));
     game->expectEscLeavesWithStatusZero (folder);
 }
 
