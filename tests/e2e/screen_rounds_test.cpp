@@ -541,4 +541,63 @@ TEST_F (ScreenRounds, playADemoNamesWhyADamagedOrForeignDemoCannotPlayAndTheExtr
     game->expectEscLeavesWithStatusZero (folder);
 }
 
+
+// Fields out of range in a whole options file, a damaged file met by "Load
+// Options": the screens show what the game took, say what failed, and run on.
+TEST_F (ScreenRounds, optionsOutOfRangeShowAsTakenTheControlsPromptForAKeyAndADamagedLoadIsRefused)
+{
+    folder.write ("qivopt.dat", "[009[009[009[999[999[009[009[009[009[009"
+                                "[084[085[082[083[999[024[003[022"
+                                "[00/[00/[00/[00/[000[001[002[003");
+    startGame ();
+    ASSERT_FALSE (HasFatalFailure ());
+    tap ("Down", 3);
+    tap ("Return");
+    ASSERT_TRUE (waitForText (12, 34, "Control:", PLAIN)) << game->quitWithEsc ().errors;
+    const struct
+    {
+        int x, y;
+        const char *text;
+    } taken[] = {
+        {84, 34, "Keyboard"}, {68, 50, "Master"}, {100, 66, "Original"}, {108, 82, "Medium"},
+        {140, 98, "On"}, {108, 114, "Normal"}, {76, 130, "640x480"}, {76, 146, "Off"},
+    };
+    for (const auto &value : taken)
+        EXPECT_EQ (shownText (value.x, value.y, 13, BRIGHT), value.text) << "at row " << value.y;
+
+    // "Configure Control": the fire key stored as no key at all, then fire
+    // on its row prompts for a key, and A pressed takes its place.
+    tap ("Down", 10);
+    tap ("Return");
+    ASSERT_TRUE (waitForText (12, 82, "Fire", PLAIN)) << game->quitWithEsc ().errors;
+    EXPECT_EQ (shownText (144, 2, 8, BRIGHT), "Keyboard");
+    EXPECT_EQ (shownText (144, 82, 8, BRIGHT), "? KEY");
+    EXPECT_EQ (shownText (144, 66, 9, BRIGHT), "RIGHT KEY");
+    tap ("Down", 4);
+    tap ("Return");
+    EXPECT_TRUE (waitForText (206, 82, "PRESS KEY", PLAIN)) << "no prompt";
+    tap ("a");
+    EXPECT_TRUE (waitForText (144, 82, "A KEY", BRIGHT)) << shownText (144, 82, 8, BRIGHT);
+    EXPECT_EQ (shownText (206, 82, 9, PLAIN), "");
+
+    // Back on the options screen, the file damaged under the game's feet.
+    tap ("Escape");
+    ASSERT_TRUE (waitForText (12, 34, "Control:", PLAIN)) << game->quitWithEsc ().errors;
+    const std::string damaged = "[00";
+    folder.write ("qivopt.dat", damaged);
+    tap ("Down", 13);
+    tap ("Return");
+    EXPECT_TRUE (waitForText (12, 290, "Unable to load options", BRIGHT)) << shownText (12, 290, 30, BRIGHT);
+    EXPECT_EQ (shownText (84, 34, 8, BRIGHT), "Keyboard");
+    EXPECT_EQ (folder.read ("qivopt.dat.damaged"), damaged);
+    EXPECT_FALSE (folder.exists ("qivopt.dat"));
+
+    tap ("Escape");
+    ASSERT_TRUE (menuShown ()) << game->quitWithEsc ().errors;
+    holdKey ("Escape", KEY_HOLD_MILLISECONDS);
+    const ChildResult result = game->wait ();
+    EXPECT_EQ (result.exitStatus, 0) << result.errors;
+    EXPECT_EQ (result.errors.rfind ("qivopt.dat is damaged: kept aside as qivopt.dat.damaged", 0), 0u) << result.errors;
+}
+
 }
