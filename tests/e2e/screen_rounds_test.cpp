@@ -28,11 +28,14 @@
 
 namespace {
 
-// "-res 1": the frame at single size with room round it.
-const int WIDTH = 640;
-const int HEIGHT = 480;
-const int FRAME_X = WIDTH / 2 - 140;
-const int FRAME_Y = HEIGHT / 2 - 150;
+// The window of "-res 1" and "-res 2": the frame at single size in the middle.
+struct WindowSize
+{
+    const char *mode;
+    int width, height;
+};
+const WindowSize RES_640 = {"1", 640, 480};
+const WindowSize RES_512 = {"2", 512, 384};
 const int FRAME_W = 280;
 const int FRAME_H = 300;
 const int PLAIN = 0;     // the font sheet's colour variants
@@ -150,16 +153,17 @@ protected:
         std::filesystem::copy_file (QIV_QUICK_ARCHIVE, folder.file ("qivdrosk.dat"));
     }
 
-    void startGame ()
+    void startGame (const WindowSize &size = RES_640)
     {
-        game = std::make_unique<RunningGame> (folder.path (), std::vector<std::string> {"-nosound", "-res", "1"});
-        window = game->findWindow (WIDTH, HEIGHT);
+        shown = size;
+        game = std::make_unique<RunningGame> (folder.path (), std::vector<std::string> {"-nosound", "-res", size.mode});
+        window = game->findWindow (size.width, size.height);
         ASSERT_NE (window, 0u) << game->wait ().errors;
         focusWindow (window);
         // The screens place the pointer for the keyboard, which the X server
         // does only while the pointer is inside the window.
         const std::string move = "xdotool mousemove --window " + std::to_string (window) + " " +
-                                 std::to_string (WIDTH / 2) + " " + std::to_string (HEIGHT / 2) + " >/dev/null 2>&1";
+                                 std::to_string (size.width / 2) + " " + std::to_string (size.height / 2) + " >/dev/null 2>&1";
         (void) !system (move.c_str ());
         sleepMilliseconds (SETTLE_MILLISECONDS);
         // The game's palette, from a screenshot of the menu.
@@ -202,14 +206,16 @@ protected:
     // The frame as the window shows it now, or null.
     Picture shownFrame ()
     {
-        const std::vector<uint32_t> pixels = captureWindow (window, WIDTH, HEIGHT);
-        if (pixels.size () != (size_t) WIDTH * HEIGHT)
+        const std::vector<uint32_t> pixels = captureWindow (window, shown.width, shown.height);
+        if (pixels.size () != (size_t) shown.width * shown.height)
             return noPicture ();
+        const int frameX = shown.width / 2 - FRAME_W / 2;
+        const int frameY = shown.height / 2 - FRAME_H / 2;
         Picture frame (create_bitmap_ex (8, FRAME_W, FRAME_H), destroy_bitmap);
         for (int y = 0; y < FRAME_H; y++)
             for (int x = 0; x < FRAME_W; x++)
             {
-                const uint32_t pixel = pixels[(size_t) (FRAME_Y + y) * WIDTH + FRAME_X + x];
+                const uint32_t pixel = pixels[(size_t) (frameY + y) * shown.width + frameX + x];
                 const int colour = colourKey (sixBits (pixel >> 16 & 255), sixBits (pixel >> 8 & 255), sixBits (pixel & 255));
                 frame->line[y][x] = (unsigned char) firstIndex[colour];
             }
@@ -320,6 +326,7 @@ protected:
     ScratchDir folder;
     std::unique_ptr<RunningGame> game;
     unsigned long window = 0;
+    WindowSize shown = RES_640;
     int canonical[256] = {};
     std::vector<int> firstIndex;
     Picture font = noPicture ();
@@ -543,13 +550,14 @@ TEST_F (ScreenRounds, playADemoNamesWhyADamagedOrForeignDemoCannotPlayAndTheExtr
 
 
 // Fields out of range in a whole options file, a damaged file met by "Load
-// Options": the screens show what the game took, say what failed, and run on.
-TEST_F (ScreenRounds, optionsOutOfRangeShowAsTakenTheControlsPromptForAKeyAndADamagedLoadIsRefused)
+// Options": the screens show what the game took, say what failed, and run
+// on; 640x480 chosen there and "Back" give that window.
+TEST_F (ScreenRounds, optionsOutOfRangeShowAsTakenAKeyIsPromptedForADamagedLoadIsRefusedAndBackSetsTheMode)
 {
     folder.write ("qivopt.dat", "[009[009[009[999[999[009[009[009[009[009"
                                 "[084[085[082[083[999[024[003[022"
                                 "[00/[00/[00/[00/[000[001[002[003");
-    startGame ();
+    startGame (RES_512);
     ASSERT_FALSE (HasFatalFailure ());
     tap ("Down", 3);
     tap ("Return");
@@ -560,7 +568,7 @@ TEST_F (ScreenRounds, optionsOutOfRangeShowAsTakenTheControlsPromptForAKeyAndADa
         const char *text;
     } taken[] = {
         {84, 34, "Keyboard"}, {68, 50, "Master"}, {100, 66, "Original"}, {108, 82, "Medium"},
-        {140, 98, "On"}, {108, 114, "Normal"}, {76, 130, "640x480"}, {76, 146, "Off"},
+        {140, 98, "On"}, {108, 114, "Normal"}, {76, 130, "512x384"}, {76, 146, "Off"},
     };
     for (const auto &value : taken)
         EXPECT_EQ (shownText (value.x, value.y, 13, BRIGHT), value.text) << "at row " << value.y;
@@ -592,7 +600,16 @@ TEST_F (ScreenRounds, optionsOutOfRangeShowAsTakenTheControlsPromptForAKeyAndADa
     EXPECT_EQ (folder.read ("qivopt.dat.damaged"), damaged);
     EXPECT_FALSE (folder.exists ("qivopt.dat"));
 
-    tap ("Escape");
+    // Up to "Screen:", one left gives 640x480; "Back to Main Menu" sets it.
+    tap ("Up", 5);
+    tap ("Left");
+    EXPECT_EQ (shownText (76, 130, 7, BRIGHT), "640x480");
+    tap ("Down", 7);
+    tap ("Return");
+    // The window of the new mode opens on the menu: no intro to pass.
+    window = game->findIntroWindow (RES_640.width, RES_640.height, SCREEN_WAIT_SECONDS);
+    ASSERT_NE (window, 0u) << "no 640 x 480 window; " << game->quitWithEsc ().errors;
+    shown = RES_640;
     ASSERT_TRUE (menuShown ()) << game->quitWithEsc ().errors;
     holdKey ("Escape", KEY_HOLD_MILLISECONDS);
     const ChildResult result = game->wait ();
