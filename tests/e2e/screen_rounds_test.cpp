@@ -2,10 +2,11 @@
 // the quick archive (stages that end or kill the ship within seconds), with
 // held X keys: the credits, the level select and a single level with its
 // best score, both after-game forms (a course's game over and its end, the
-// ending between) with initials and the offer to keep the recording, and
-// damaged demos in "Play a Demo". What the screens show is read from the
-// window itself, so that the dialogs' and the ending's own loops, which take
-// no screenshots, are read as well as the rest.
+// ending between) with initials and the offer to keep the recording,
+// damaged demos in "Play a Demo", and out-of-range and damaged options with
+// the key prompt and a mode set by "Back". What the screens show is read
+// from the window itself, so that the dialogs' and the ending's own loops,
+// which take no screenshots, are read as well as the rest.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
@@ -52,7 +53,7 @@ const int TALLY_PANEL_Y = 32;
 const int TALLY_PANEL_ROWS = 120;
 const int SLOT_TEXT_X = 2 + 8 * 3;    // the demo dialogs' slot texts after "1: "
 const int LEVEL_NAME_X = 2 + 8 * 8;   // the level select's name column
-const int HIGH_SCORE_ROWS = 12;
+const int LEVEL_BESTS_FIRST_ROW = 12;   // the file's rows after the table's
 const int ENTRY_BYTES = 12;
 const int HIGH_SCORE_HEADER_BYTES = 4;
 
@@ -373,7 +374,7 @@ TEST_F (ScreenRounds, theCreditsComeAndGoThenALevelFromTheLevelSelectKeepsItsBes
     ASSERT_TRUE (waitForText (2, 8, "Select a level", PLAIN)) << game->quitWithEsc ().errors;
     const std::string row = shownText (LEVEL_NAME_X, 40, 16, BRIGHT);
     EXPECT_EQ (row.substr (0, 5), "KIM  ") << row;
-    const StoredRow best = storedRow (folder.read ("qivhi300.dat"), HIGH_SCORE_ROWS);
+    const StoredRow best = storedRow (folder.read ("qivhi300.dat"), LEVEL_BESTS_FIRST_ROW);
     EXPECT_EQ (best.name, "KIM");
     EXPECT_GT (best.score, 10000u);
     EXPECT_EQ (trailingNumber (row), (long long) best.score) << row;
