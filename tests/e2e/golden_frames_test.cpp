@@ -1,0 +1,410 @@
+// The real program under the virtual display, walked in one run along the
+// route its golden frames were drawn along (the intro left with ESC, the
+// menu and every screen it opens, the choosers of a new game): each still
+// screen's F12 screenshot equals its golden frame pixel for pixel outside the
+// menu's static windows. The demo dialogs and the controls' "PRESS KEY" take
+// no screenshot (F12 would be ignored or bound there): the window itself is
+// read from the X server and compared through the palette's colours as the
+// window shows them, which the screenshots and the window read together
+// confirm. In the game started from the choosers, the pause overlay shows
+// its picture over whatever the stage had drawn.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <loadpng.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/game_screenshots.h"
+#include "tests/e2e/running_game.h"
+#include "tests/frontend/golden_route.h"
+#include "tests/support/scratch_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A screen may take a moment longer than the route's wait on a busy machine.
+const int ATTEMPTS = 6;
+const int ATTEMPT_PAUSE_MILLISECONDS = 300;
+const int PLAY_MILLISECONDS = 1500;
+constexpr int PAUSE_PICTURE_X = 0;
+constexpr int PAUSE_PICTURE_Y = 120;
+
+std::string goldenPath (const std::string &name)
+{
+    return std::string (QIV_SOURCE_DIR) + "/tests/fixtures/golden/frames/" + name + ".png";
+}
+
+std::string failuresFolder ()
+{
+    const std::string folder = std::string (QIV_BUILD_DIR) + "/golden_frames_e2e";
+    fs::create_directories (folder);
+    return folder;
+}
+
+// The golden frame and, for a blinking screen, its other phase.
+std::vector<BITMAP *> loadGolden (const std::string &name)
+{
+    std::vector<BITMAP *> phases;
+    for (const std::string &file : {name, name + GOLDEN_BLINK_SUFFIX})
+    {
+        if (!fs::exists (goldenPath (file)))
+            continue;
+        PALETTE palette;
+        if (BITMAP *golden = load_png (goldenPath (file).c_str (), palette))
+            phases.push_back (golden);
+    }
+    return phases;
+}
+
+// What the screen showed in the frame's place: colour indices from a
+// screenshot, or 0xRRGGBB from the window.
+struct Capture
+{
+    std::vector<uint32_t> pixels;   // ROUTE_FRAME_WIDTH x ROUTE_FRAME_HEIGHT
+    bool colours = false;
+};
+
+Capture frameOfScreenshot (BITMAP *shot)
+{
+    Capture capture;
+    if (!shot || shot->w != ROUTE_SCREEN_WIDTH || shot->h != ROUTE_SCREEN_HEIGHT || bitmap_color_depth (shot) != 8)
+        return capture;
+    for (int y = 0; y < ROUTE_FRAME_HEIGHT; y++)
+        for (int x = 0; x < ROUTE_FRAME_WIDTH; x++)
+            capture.pixels.push_back (shot->line[ROUTE_FRAME_Y + y][ROUTE_FRAME_X + x]);
+    return capture;
+}
+
+Capture frameOfWindow (unsigned long window)
+{
+    Capture capture;
+    capture.colours = true;
+    const std::vector<uint32_t> pixels = captureWindow (window, ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT);
+    if (pixels.size () != (size_t) ROUTE_SCREEN_WIDTH * ROUTE_SCREEN_HEIGHT)
+        return capture;
+    for (int y = 0; y < ROUTE_FRAME_HEIGHT; y++)
+        for (int x = 0; x < ROUTE_FRAME_WIDTH; x++)
+            capture.pixels.push_back (pixels[(size_t) (ROUTE_FRAME_Y + y) * ROUTE_SCREEN_WIDTH + ROUTE_FRAME_X + x]);
+    return capture;
+}
+
+// The colour each index showed in the window, learnt from screenshots and
+// the window read just after: the colour most pixels of the index showed
+// (a blinking outline may have turned meanwhile).
+using ShownColours = std::map<int, uint32_t>;
+using ColourVotes = std::map<int, std::map<uint32_t, long>>;
+
+void learnColours (const Capture &indices, const Capture &colours, const RouteStep &step, ColourVotes &votes,
+                   ShownColours &shown)
+{
+    if (indices.pixels.size () != colours.pixels.size ())
+        return;
+    for (int y = 0; y < ROUTE_FRAME_HEIGHT; y++)
+        for (int x = 0; x < ROUTE_FRAME_WIDTH; x++)
+            if (!maskedOut (step, x, y))
+            {
+                const size_t i = (size_t) y * ROUTE_FRAME_WIDTH + x;
+                votes[(int) indices.pixels[i]][colours.pixels[i]]++;
+            }
+    for (const auto &[index, counts] : votes)
+    {
+        long most = 0;
+        for (const auto &[colour, count] : counts)
+            if (count > most)
+            {
+                most = count;
+                shown[index] = colour;
+            }
+    }
+}
+
+struct Comparison
+{
+    long differing = 0;
+    long unknown = 0;   // window pixels of an index with no known colour
+    int firstX = -1, firstY = -1;
+    uint32_t seen = 0, expected = 0;
+};
+
+Comparison compare (const Capture &capture, BITMAP *golden, const RouteStep &step, const ShownColours &shown)
+{
+    Comparison result;
+    for (int y = 0; y < ROUTE_FRAME_HEIGHT; y++)
+        for (int x = 0; x < ROUTE_FRAME_WIDTH; x++)
+        {
+            if (maskedOut (step, x, y))
+                continue;
+            const uint32_t seen = capture.pixels[(size_t) y * ROUTE_FRAME_WIDTH + x];
+            uint32_t expected = golden->line[y][x];
+            if (capture.colours)
+            {
+                const auto colour = shown.find ((int) expected);
+                if (colour == shown.end ())
+                {
+                    result.unknown++;
+                    continue;
+                }
+                expected = colour->second;
+            }
+            if (seen == expected)
+                continue;
+            if (result.differing++ == 0)
+            {
+                result.firstX = x;
+                result.firstY = y;
+                result.seen = seen;
+                result.expected = expected;
+            }
+        }
+    return result;
+}
+
+bool equal (const Comparison &comparison)
+{
+    return comparison.differing == 0 && comparison.unknown == 0;
+}
+
+// The window's colour of a palette entry: its six-bit channels widened to eight.
+uint32_t windowColour (const RGB &entry)
+{
+    auto widen = [] (int v) { return (uint32_t) ((v << 2) | (v >> 4)); };
+    return widen (entry.r) << 16 | widen (entry.g) << 8 | widen (entry.b);
+}
+
+// The learnt colours, and for the indices no screenshot showed, the golden
+// frame's palette (the game's) as the window shows it.
+ShownColours completedColours (const ShownColours &learnt, const std::string &name)
+{
+    ShownColours colours = learnt;
+    PALETTE palette;
+    if (BITMAP *golden = load_png (goldenPath (name).c_str (), palette))
+    {
+        destroy_bitmap (golden);
+        for (int index = 0; index < PAL_SIZE; index++)
+            colours.emplace (index, windowColour (palette[index]));
+    }
+    return colours;
+}
+
+// The capture, the golden frame and the differing pixels (white; masked
+// grey) kept in the build folder.
+std::string keepFailure (const std::string &name, const Capture &capture, BITMAP *golden, const RouteStep &step,
+                         const ShownColours &shown)
+{
+    const std::string folder = failuresFolder ();
+    PALETTE palette;
+    for (int i = 0; i < PAL_SIZE; i++)
+        palette[i] = {0, 0, 0, 0};
+    palette[1] = {63, 63, 63, 0};
+    palette[2] = {20, 20, 20, 0};
+    BITMAP *seen = create_bitmap_ex (capture.colours ? 24 : 8, ROUTE_FRAME_WIDTH, ROUTE_FRAME_HEIGHT);
+    BITMAP *diff = create_bitmap_ex (8, ROUTE_FRAME_WIDTH, ROUTE_FRAME_HEIGHT);
+    for (int y = 0; y < ROUTE_FRAME_HEIGHT; y++)
+        for (int x = 0; x < ROUTE_FRAME_WIDTH; x++)
+        {
+            const uint32_t pixel = capture.pixels[(size_t) y * ROUTE_FRAME_WIDTH + x];
+            if (capture.colours)
+                putpixel (seen, x, y, makecol24 (pixel >> 16 & 0xff, pixel >> 8 & 0xff, pixel & 0xff));
+            else
+                seen->line[y][x] = (unsigned char) pixel;
+            uint32_t expected = golden->line[y][x];
+            if (capture.colours)
+            {
+                const auto colour = shown.find ((int) expected);
+                expected = colour == shown.end () ? pixel : colour->second;
+            }
+            diff->line[y][x] = maskedOut (step, x, y) ? 2 : pixel != expected ? 1 : 0;
+        }
+    PALETTE goldenPalette;
+    BITMAP *reloaded = load_png (goldenPath (name).c_str (), goldenPalette);
+    save_png ((folder + "/" + name + "-capture.png").c_str (), seen, goldenPalette);
+    if (reloaded)
+    {
+        save_png ((folder + "/" + name + "-golden.png").c_str (), reloaded, goldenPalette);
+        destroy_bitmap (reloaded);
+    }
+    save_png ((folder + "/" + name + "-diff.png").c_str (), diff, palette);
+    destroy_bitmap (seen);
+    destroy_bitmap (diff);
+    return folder + "/" + name + "-{capture,golden,diff}.png";
+}
+
+std::string describe (const Comparison &comparison, bool colours)
+{
+    if (comparison.differing == 0)
+        return std::to_string (comparison.unknown) + " pixels of indices with no known colour";
+    auto value = [colours] (uint32_t v) {
+        char text[16];
+        snprintf (text, sizeof text, colours ? "#%06x" : "%u", v);
+        return std::string (text);
+    };
+    return std::to_string (comparison.differing) + " pixels differ, the first at (" + std::to_string (comparison.firstX)
+        + ", " + std::to_string (comparison.firstY) + "): " + value (comparison.seen) + " where the golden frame has "
+        + value (comparison.expected);
+}
+
+class Walker
+{
+public:
+    Walker (const ScratchDir &folder, RunningGame &game, unsigned long window)
+        : mFolder (folder), mGame (game), mWindow (window)
+    {
+    }
+
+    // The screen the step names, taken until it equals one of its phases.
+    void take (const RouteStep &step)
+    {
+        const std::vector<BITMAP *> phases = loadGolden (step.frame);
+        ASSERT_FALSE (phases.empty ()) << "no golden frame " << goldenPath (step.frame);
+        const ShownColours shown = step.take == ROUTE_TAKE_WINDOW ? completedColours (mShown, step.frame) : mShown;
+        Capture last;
+        Comparison closest;
+        size_t closestPhase = 0;
+        bool matched = false;
+        for (int attempt = 0; attempt < ATTEMPTS && !matched && mGame.running (); attempt++)
+        {
+            if (attempt > 0)
+                sleepMilliseconds (ATTEMPT_PAUSE_MILLISECONDS);
+            last = capture (step);
+            if (last.pixels.empty ())
+                continue;
+            for (size_t phase = 0; phase < phases.size () && !matched; phase++)
+            {
+                const Comparison comparison = compare (last, phases[phase], step, shown);
+                matched = equal (comparison);
+                if (phase == 0 || comparison.differing < closest.differing)
+                {
+                    closest = comparison;
+                    closestPhase = phase;
+                }
+            }
+        }
+        if (!matched)
+        {
+            if (last.pixels.empty ())
+                ADD_FAILURE () << step.frame << ": no capture";
+            else
+                ADD_FAILURE () << step.frame << ": " << describe (closest, last.colours) << "; kept as "
+                               << keepFailure (step.frame, last, phases[closestPhase], step, shown);
+        }
+        for (BITMAP *phase : phases)
+            destroy_bitmap (phase);
+    }
+
+    // The learnt colours that the golden frames' palette does not give.
+    std::string coloursUnlikeThePalette () const
+    {
+        std::string unlike;
+        const ShownColours palette = completedColours ({}, GOLDEN_ROUTE[0].frame);
+        for (const auto &[index, colour] : mShown)
+            if (palette.at (index) != colour)
+                unlike += " " + std::to_string (index);
+        return unlike;
+    }
+
+    BITMAP *screenshot ()
+    {
+        return takeScreenshot (mFolder, mGame, &mNumber);
+    }
+
+private:
+    Capture capture (const RouteStep &step)
+    {
+        if (step.take == ROUTE_TAKE_WINDOW)
+            return frameOfWindow (mWindow);
+        BITMAP *shot = screenshot ();
+        Capture indices = frameOfScreenshot (shot);
+        if (shot)
+            destroy_bitmap (shot);
+        // The screen stands as the screenshot saved it: the window shows the same.
+        learnColours (indices, frameOfWindow (mWindow), step, mVotes, mShown);
+        return indices;
+    }
+
+    const ScratchDir &mFolder;
+    RunningGame &mGame;
+    unsigned long mWindow;
+    int mNumber = 0;
+    ColourVotes mVotes;
+    ShownColours mShown;
+};
+
+void tap (const char *name)
+{
+    holdKey (name, ROUTE_HOLD_MILLISECONDS);
+}
+
+// The pause picture's opaque pixels where the pause overlay puts it.
+long pausePictureMisses (BITMAP *shot)
+{
+    BITMAP *picture = loadStagedPicture ("pause.png");
+    if (!picture || !shot)
+        return -1;
+    long misses = 0;
+    for (int y = 0; y < picture->h; y++)
+        for (int x = 0; x < picture->w; x++)
+        {
+            const int colour = picture->line[y][x];
+            const int fx = PAUSE_PICTURE_X + x;
+            const int fy = PAUSE_PICTURE_Y + y;
+            if (colour && fx < ROUTE_FRAME_WIDTH && fy < ROUTE_FRAME_HEIGHT)
+                misses += shot->line[ROUTE_FRAME_Y + fy][ROUTE_FRAME_X + fx] != colour;
+        }
+    destroy_bitmap (picture);
+    return misses;
+}
+
+TEST (GoldenFramesOnScreen, theStillScreensEqualTheirGoldenFramesAndThePauseShowsItsPicture)
+{
+    startAllegroOnce ();
+    ScratchDir folder;
+    fs::copy_file (QIV_SAMPLE_ARCHIVE, folder.file ("qivdrosk.dat"));
+    RunningGame game (folder.path (), {"-nosound", "-res", std::to_string (ROUTE_SCREEN_MODE)});
+    const unsigned long window = game.findWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT);
+    ASSERT_NE (window, 0u) << game.wait ().errors;
+    focusWindow (window);
+
+    Walker walker (folder, game, window);
+    for (const RouteStep &step : GOLDEN_ROUTE)
+    {
+        if (step.key)
+            tap (step.key);
+        sleepMilliseconds (std::max (step.waitMilliseconds, ROUTE_SETTLE_MILLISECONDS));
+        if (step.take != ROUTE_NO_TAKE)
+            walker.take (step);
+        ASSERT_TRUE (game.running ()) << "the game ended at " << (step.frame ? step.frame : step.key) << ": "
+                                      << game.wait ().errors;
+    }
+
+    EXPECT_EQ (walker.coloursUnlikeThePalette (), "") << "the window showed these indices in other colours";
+
+    // The mode chooser's Return starts the game; P pauses it.
+    tap ("Return");
+    sleepMilliseconds (PLAY_MILLISECONDS);
+    tap ("p");
+    sleepMilliseconds (ROUTE_SETTLE_MILLISECONDS);
+    long misses = -1;
+    for (int attempt = 0; attempt < ATTEMPTS && misses != 0 && game.running (); attempt++)
+    {
+        BITMAP *shot = walker.screenshot ();
+        misses = pausePictureMisses (shot);
+        if (shot)
+            destroy_bitmap (shot);
+        if (misses != 0)
+            sleepMilliseconds (ATTEMPT_PAUSE_MILLISECONDS);
+    }
+    EXPECT_EQ (misses, 0) << "the pause picture's pixels missing from the paused frame";
+
+    // ESC in the pause abandons the game; ESC in the menu ends the program.
+    const ChildResult ended = game.quitWithEsc ();
+    EXPECT_EQ (ended.signal, 0);
+    EXPECT_EQ (ended.exitStatus, 0) << ended.errors;
+}
+
+}
