@@ -2,7 +2,9 @@
 // route its golden frames were drawn along (the intro left with ESC, the
 // menu and every screen it opens, the choosers of a new game): each still
 // screen's F12 screenshot equals its golden frame pixel for pixel outside the
-// menu's static windows. The demo dialogs and the controls' "PRESS KEY" take
+// menu's static windows. Moving scenes are probed: the intro's desert shows
+// its picture scrolled by whole rows, the scrolling credits show their
+// standing frame's text lower down over the background. The demo dialogs and the controls' "PRESS KEY" take
 // no screenshot (F12 would be ignored or bound there): the window itself is
 // read from the X server and compared through the palette's colours as the
 // window shows them, which the screenshots and the window read together
@@ -32,6 +34,11 @@ namespace {
 const int ATTEMPTS = 6;
 const int ATTEMPT_PAUSE_MILLISECONDS = 300;
 const int PLAY_MILLISECONDS = 1500;
+// The desert is the intro's fifth scene, 436 steps in, and scrolls for 214:
+// screenshots from a little before, until one shows it.
+const int DESERT_FIRST_MILLISECONDS = 6500;
+const int DESERT_ATTEMPTS = 24;
+const int DESERT_PAUSE_MILLISECONDS = 150;
 constexpr int PAUSE_PICTURE_X = 0;
 constexpr int PAUSE_PICTURE_Y = 120;
 
@@ -95,19 +102,27 @@ Capture frameOfWindow (unsigned long window)
 }
 
 // The colour each index showed in the window, learnt from screenshots and
-// the window read just after: the colour most pixels of the index showed
-// (a blinking outline may have turned meanwhile).
+// the window read just after, where the screen does not blink: the colour
+// most pixels of the index showed.
 using ShownColours = std::map<int, uint32_t>;
 using ColourVotes = std::map<int, std::map<uint32_t, long>>;
 
-void learnColours (const Capture &indices, const Capture &colours, const RouteStep &step, ColourVotes &votes,
-                   ShownColours &shown)
+bool steady (const std::vector<BITMAP *> &phases, int x, int y)
+{
+    for (BITMAP *phase : phases)
+        if (phase->line[y][x] != phases[0]->line[y][x])
+            return false;
+    return true;
+}
+
+void learnColours (const Capture &indices, const Capture &colours, const RouteStep &step,
+                   const std::vector<BITMAP *> &phases, ColourVotes &votes, ShownColours &shown)
 {
     if (indices.pixels.size () != colours.pixels.size ())
         return;
     for (int y = 0; y < ROUTE_FRAME_HEIGHT; y++)
         for (int x = 0; x < ROUTE_FRAME_WIDTH; x++)
-            if (!maskedOut (step, x, y))
+            if (!maskedOut (step, x, y) && steady (phases, x, y))
             {
                 const size_t i = (size_t) y * ROUTE_FRAME_WIDTH + x;
                 votes[(int) indices.pixels[i]][colours.pixels[i]]++;
@@ -249,6 +264,64 @@ std::string describe (const Comparison &comparison, bool colours)
         + value (comparison.expected);
 }
 
+// How many rows below its golden place the scrolling frame's text stands:
+// the golden frame's pixels that differ from the background, moved down by
+// that many rows, over the background, and nothing else; -1 when no shift fits.
+int scrolledRows (const Capture &shot, BITMAP *golden, BITMAP *background)
+{
+    auto behind = [background] (int x, int y) {
+        return x < background->w && y < background->h ? background->line[y][x] : 0;
+    };
+    for (int rows = 1; rows < ROUTE_FRAME_HEIGHT; rows++)
+    {
+        bool fits = true;
+        for (int y = 0; y < ROUTE_FRAME_HEIGHT && fits; y++)
+            for (int x = 0; x < ROUTE_FRAME_WIDTH && fits; x++)
+            {
+                int expected = behind (x, y);
+                const int from = y - rows;
+                if (from >= 0 && golden->line[from][x] != behind (x, from))
+                    expected = golden->line[from][x];
+                fits = shot.pixels[(size_t) y * ROUTE_FRAME_WIDTH + x] == (uint32_t) expected;
+            }
+        if (fits)
+            return rows;
+    }
+    return -1;
+}
+
+// The intro's desert scene scrolls its picture up by at most this many rows
+// before its static; its robots and sand stay below the sky's rows, and its
+// flare scrolls at half the rate, lighting what lies under it.
+constexpr int DESERT_MOST_SCROLL = 98;
+constexpr int DESERT_SKY_ROWS = 200;
+constexpr long DESERT_LEAST_COMPARED = 20000;
+
+// How far the desert has scrolled up in the frame: every sky pixel outside
+// the flare shows the picture's colour there; -1 when no scroll fits.
+int desertScroll (const Capture &shot, BITMAP *desert, BITMAP *flare)
+{
+    for (int scroll = 0; scroll <= DESERT_MOST_SCROLL; scroll++)
+    {
+        long compared = 0;
+        bool fits = true;
+        for (int y = 0; y < DESERT_SKY_ROWS && fits; y++)
+            for (int x = 0; x < ROUTE_FRAME_WIDTH && x < desert->w && fits; x++)
+            {
+                const int row = y + scroll;
+                const int flareRow = y + scroll / 2;
+                if (row >= desert->h || !desert->line[row][x]
+                    || (flareRow < flare->h && x < flare->w && flare->line[flareRow][x]))
+                    continue;
+                compared++;
+                fits = shot.pixels[(size_t) y * ROUTE_FRAME_WIDTH + x] == desert->line[row][x];
+            }
+        if (fits && compared >= DESERT_LEAST_COMPARED)
+            return scroll;
+    }
+    return -1;
+}
+
 class Walker
 {
 public:
@@ -271,7 +344,7 @@ public:
         {
             if (attempt > 0)
                 sleepMilliseconds (ATTEMPT_PAUSE_MILLISECONDS);
-            last = capture (step);
+            last = capture (step, phases);
             if (last.pixels.empty ())
                 continue;
             for (size_t phase = 0; phase < phases.size () && !matched; phase++)
@@ -308,13 +381,62 @@ public:
         return unlike;
     }
 
+    // Screenshots until one shows the golden frame's text scrolled down over the background.
+    void probeScroll (const RouteStep &step)
+    {
+        const std::vector<BITMAP *> phases = loadGolden (step.frame);
+        BITMAP *background = loadStagedPicture ("menu01bg.png");
+        ASSERT_FALSE (phases.empty ());
+        ASSERT_NE (background, nullptr);
+        int rows = -1;
+        for (int attempt = 0; attempt < ATTEMPTS && rows < 0 && mGame.running (); attempt++)
+        {
+            BITMAP *shot = screenshot ();
+            const Capture frame = frameOfScreenshot (shot);
+            if (shot)
+                destroy_bitmap (shot);
+            if (!frame.pixels.empty ())
+                rows = scrolledRows (frame, phases[0], background);
+        }
+        EXPECT_GT (rows, 0) << step.frame << ": no screenshot showed its frame scrolling";
+        ::testing::Test::RecordProperty (std::string (step.frame) + "_scrolled_rows", rows);
+        destroy_bitmap (background);
+        for (BITMAP *phase : phases)
+            destroy_bitmap (phase);
+    }
+
+    // Screenshots from the intro's start until one shows its desert scene.
+    void probeIntroDesert ()
+    {
+        BITMAP *desert = loadStagedPicture ("intro_desert.png");
+        BITMAP *flare = loadStagedPicture ("intro_desert_lensflare.png");
+        ASSERT_NE (desert, nullptr);
+        ASSERT_NE (flare, nullptr);
+        int scroll = -1;
+        for (int attempt = 0; attempt < DESERT_ATTEMPTS && scroll < 0 && mGame.running (); attempt++)
+        {
+            BITMAP *shot = screenshot ();
+            const Capture frame = frameOfScreenshot (shot);
+            if (shot)
+                destroy_bitmap (shot);
+            if (!frame.pixels.empty ())
+                scroll = desertScroll (frame, desert, flare);
+            if (scroll < 0)
+                sleepMilliseconds (DESERT_PAUSE_MILLISECONDS);
+        }
+        EXPECT_GE (scroll, 0) << "no screenshot of the intro showed its desert scene";
+        ::testing::Test::RecordProperty ("intro_desert_scroll", scroll);
+        destroy_bitmap (desert);
+        destroy_bitmap (flare);
+    }
+
     BITMAP *screenshot ()
     {
         return takeScreenshot (mFolder, mGame, &mNumber);
     }
 
 private:
-    Capture capture (const RouteStep &step)
+    Capture capture (const RouteStep &step, const std::vector<BITMAP *> &phases)
     {
         if (step.take == ROUTE_TAKE_WINDOW)
             return frameOfWindow (mWindow);
@@ -323,7 +445,7 @@ private:
         if (shot)
             destroy_bitmap (shot);
         // The screen stands as the screenshot saved it: the window shows the same.
-        learnColours (indices, frameOfWindow (mWindow), step, mVotes, mShown);
+        learnColours (indices, frameOfWindow (mWindow), step, phases, mVotes, mShown);
         return indices;
     }
 
@@ -366,17 +488,23 @@ TEST (GoldenFramesOnScreen, theStillScreensEqualTheirGoldenFramesAndThePauseShow
     ScratchDir folder;
     fs::copy_file (QIV_SAMPLE_ARCHIVE, folder.file ("qivdrosk.dat"));
     RunningGame game (folder.path (), {"-nosound", "-res", std::to_string (ROUTE_SCREEN_MODE)});
-    const unsigned long window = game.findWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT);
+    const unsigned long window = game.findIntroWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT);
     ASSERT_NE (window, 0u) << game.wait ().errors;
     focusWindow (window);
-
     Walker walker (folder, game, window);
+    sleepMilliseconds (DESERT_FIRST_MILLISECONDS);
+    walker.probeIntroDesert ();
+    // ESC leaves the intro for the menu, where the route starts.
+    ASSERT_EQ (game.findWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT), window) << game.wait ().errors;
+
     for (const RouteStep &step : GOLDEN_ROUTE)
     {
         if (step.key)
             tap (step.key);
         sleepMilliseconds (std::max (step.waitMilliseconds, ROUTE_SETTLE_MILLISECONDS));
-        if (step.take != ROUTE_NO_TAKE)
+        if (step.take == ROUTE_PROBE_SCROLL)
+            walker.probeScroll (step);
+        else if (step.take != ROUTE_NO_TAKE)
             walker.take (step);
         ASSERT_TRUE (game.running ()) << "the game ended at " << (step.frame ? step.frame : step.key) << ": "
                                       << game.wait ().errors;

@@ -108,7 +108,7 @@ Timeline routeTimeline ()
             turn += hold;
         }
         turn += turnsOf (std::max (step.waitMilliseconds, ROUTE_SETTLE_MILLISECONDS));
-        if (step.take != ROUTE_NO_TAKE)
+        if (step.take == ROUTE_TAKE_F12 || step.take == ROUTE_TAKE_WINDOW)
         {
             timeline.takes.push_back ({turn, &step});
             turn += 2;   // the frame and the next one: a blinking screen shows both phases

@@ -16,6 +16,7 @@ enum RouteTake
     ROUTE_NO_TAKE = 0,
     ROUTE_TAKE_F12,      // F12 held: the game saves the frame and waits for the release
     ROUTE_TAKE_WINDOW,   // read from the window: the screen waits for a key, F12 would be taken as it
+    ROUTE_PROBE_SCROLL,  // F12 while the frame scrolls up into its golden frame: probed, not drawn headless
 };
 
 // A region of the frame left out of the comparison, edges included.
@@ -99,7 +100,8 @@ constexpr RouteStep GOLDEN_ROUTE[] = {
     {"Escape", 0, ROUTE_NO_TAKE, nullptr},
     // The credits scroll up for five seconds and then stand.
     {"Down", 0, ROUTE_NO_TAKE, nullptr},
-    {"Return", 5600, ROUTE_TAKE_F12, "credits"},
+    {"Return", 1500, ROUTE_PROBE_SCROLL, "credits"},
+    {nullptr, 4500, ROUTE_TAKE_F12, "credits"},
     {"Escape", 0, ROUTE_NO_TAKE, nullptr},
     // Down past quit and the course row to the start item: the three choosers.
     {"Down", 0, ROUTE_NO_TAKE, nullptr},
