@@ -340,7 +340,8 @@ public:
         Comparison closest;
         size_t closestPhase = 0;
         bool matched = false;
-        for (int attempt = 0; attempt < ATTEMPTS && !matched && mGame.running (); attempt++)
+        const int attempts = ATTEMPTS + step.patienceMilliseconds / ATTEMPT_PAUSE_MILLISECONDS;
+        for (int attempt = 0; attempt < attempts && !matched && mGame.running (); attempt++)
         {
             if (attempt > 0)
                 sleepMilliseconds (ATTEMPT_PAUSE_MILLISECONDS);
@@ -482,7 +483,32 @@ long pausePictureMisses (BITMAP *shot)
     return misses;
 }
 
-TEST (GoldenFramesOnScreen, theStillScreensEqualTheirGoldenFramesAndThePauseShowsItsPicture)
+// The route's steps in the running game, from the main menu on.
+void walkRoute (const GoldenRoute &route, RunningGame &game, Walker &walker)
+{
+    for (size_t i = 0; i < route.count; i++)
+    {
+        const RouteStep &step = route.steps[i];
+        if (step.key)
+            tap (step.key);
+        sleepMilliseconds (std::max (step.waitMilliseconds, ROUTE_SETTLE_MILLISECONDS));
+        if (step.take == ROUTE_PROBE_SCROLL)
+            walker.probeScroll (step);
+        else if (step.take != ROUTE_NO_TAKE)
+            walker.take (step);
+        ASSERT_TRUE (game.running ()) << "the game ended at step " << i << " of " << route.name << ": "
+                                      << game.wait ().errors;
+    }
+}
+
+void expectEndsWithEsc (RunningGame &game)
+{
+    const ChildResult ended = game.quitWithEsc ();
+    EXPECT_EQ (ended.signal, 0);
+    EXPECT_EQ (ended.exitStatus, 0) << ended.errors;
+}
+
+TEST (GoldenFramesOnScreen, theScreensEqualTheirGoldenFramesTheIntroAndCreditsMoveAndThePauseShowsItsPicture)
 {
     startAllegroOnce ();
     ScratchDir folder;
@@ -496,20 +522,7 @@ TEST (GoldenFramesOnScreen, theStillScreensEqualTheirGoldenFramesAndThePauseShow
     walker.probeIntroDesert ();
     // ESC leaves the intro for the menu, where the route starts.
     ASSERT_EQ (game.findWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT), window) << game.wait ().errors;
-
-    for (const RouteStep &step : GOLDEN_ROUTE)
-    {
-        if (step.key)
-            tap (step.key);
-        sleepMilliseconds (std::max (step.waitMilliseconds, ROUTE_SETTLE_MILLISECONDS));
-        if (step.take == ROUTE_PROBE_SCROLL)
-            walker.probeScroll (step);
-        else if (step.take != ROUTE_NO_TAKE)
-            walker.take (step);
-        ASSERT_TRUE (game.running ()) << "the game ended at " << (step.frame ? step.frame : step.key) << ": "
-                                      << game.wait ().errors;
-    }
-
+    walkRoute (GOLDEN_ROUTES[0], game, walker);
     EXPECT_EQ (walker.coloursUnlikeThePalette (), "") << "the window showed these indices in other colours";
 
     // The mode chooser's Return starts the game; P pauses it.
@@ -528,11 +541,23 @@ TEST (GoldenFramesOnScreen, theStillScreensEqualTheirGoldenFramesAndThePauseShow
             sleepMilliseconds (ATTEMPT_PAUSE_MILLISECONDS);
     }
     EXPECT_EQ (misses, 0) << "the pause picture's pixels missing from the paused frame";
-
     // ESC in the pause abandons the game; ESC in the menu ends the program.
-    const ChildResult ended = game.quitWithEsc ();
-    EXPECT_EQ (ended.signal, 0);
-    EXPECT_EQ (ended.exitStatus, 0) << ended.errors;
+    expectEndsWithEsc (game);
+}
+
+TEST (GoldenFramesOnScreen, aQuickSingleLevelsTallyInitialsOfferAndBestEqualTheirGoldenFrames)
+{
+    startAllegroOnce ();
+    ScratchDir folder;
+    fs::copy_file (QIV_QUICK_ARCHIVE, folder.file ("qivdrosk.dat"));
+    RunningGame game (folder.path (), {"-nosound", "-res", std::to_string (ROUTE_SCREEN_MODE)});
+    const unsigned long window = game.findWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT);
+    ASSERT_NE (window, 0u) << game.wait ().errors;
+    focusWindow (window);
+    Walker walker (folder, game, window);
+    walkRoute (GOLDEN_ROUTES[1], game, walker);
+    EXPECT_FALSE (folder.exists ("temp.dmo")) << "the offer declined keeps no recording";
+    expectEndsWithEsc (game);
 }
 
 }

@@ -23,17 +23,28 @@
 #include "common/screen.h"
 #include "common/settings.h"
 #include "common/stage.h"
+#include "common/startup_state.h"
 #include "common/timing.h"
 #include "frontend/front_end.h"
 #include "frontend/main_menu.h"
 #include "frontend/screen_loop.h"
+#include "common/pictures.h"
+#include "services/archive.h"
 #include "services/input.h"
 #include "services/screen_modes.h"
 #include "services/settings_files.h"
+#include "services/sound.h"
+#include "services/sprite_list.h"
+#include "services/startup.h"
+#include "services/ticks.h"
+#include "services/tile_list.h"
+#include "session/game_session.h"
 #include "session/hud.h"
+#include "session/map_layers.h"
 #include "tests/frontend/golden_route.h"
 #include "tests/session/sample_game.h"
 #include "tests/support/memory_screen.h"
+#include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -58,8 +69,9 @@ struct RouteKey
 };
 
 const RouteKey ROUTE_KEYS[] = {
-    {"Return", KEY_ENTER, '\r'}, {"Escape", KEY_ESC, 27}, {"Up", KEY_UP, 0},
-    {"Down", KEY_DOWN, 0},       {"Left", KEY_LEFT, 0},   {"Right", KEY_RIGHT, 0},
+    {"Return", KEY_ENTER, '\r'}, {"Escape", KEY_ESC, 27}, {"Up", KEY_UP, 0}, {"Down", KEY_DOWN, 0},
+    {"Left", KEY_LEFT, 0},       {"Right", KEY_RIGHT, 0}, {"a", KEY_A, 'a'}, {"b", KEY_B, 'b'},
+    {"c", KEY_C, 'c'},
 };
 
 const RouteKey *routeKey (const char *name)
@@ -90,15 +102,16 @@ struct Timeline
     int end;
 };
 
-Timeline routeTimeline ()
+Timeline routeTimeline (const GoldenRoute &route)
 {
     Timeline timeline;
     const int hold = turnsOf (ROUTE_HOLD_MILLISECONDS);
     // ESC leaves the intro; the menu stands a moment before the route starts.
     timeline.keys.push_back ({0, hold, routeKey ("Escape")});
     int turn = hold + turnsOf (ROUTE_SETTLE_MILLISECONDS);
-    for (const RouteStep &step : GOLDEN_ROUTE)
+    for (size_t i = 0; i < route.count; i++)
     {
+        const RouteStep &step = route.steps[i];
         if (step.key)
         {
             const RouteKey *key = routeKey (step.key);
@@ -190,9 +203,8 @@ void idleTurn ()
     advanceWalk ();
 }
 
-void raiseTick ()
+void noTimer (void (*) (), long)
 {
-    gTimerTicks = gTimerTicks + 1;
 }
 
 // As the library's driver does: the pointer stays on the screen.
@@ -276,66 +288,99 @@ void checkFrame (BITMAP *drawn, const std::string &name, bool renew)
     }
 }
 
-class GoldenFramesTest : public SampleGameTest
+// The program as it stands when its front end starts, on the route's archive,
+// in a scratch folder made current.
+class GoldenFramesTest : public ::testing::TestWithParam<GoldenRoute>
 {
 protected:
-    GoldenFramesTest ()
+    GoldenFramesTest () : mHere (mScratch.path ())
     {
-        mOld = {gFrontEndIdleHook, gWaitTurnHook, gWipeWaitHook, gPositionMouseHook,
-                gKeyPressedHook,   gReadKeyHook,  gClearKeyBufferHook};
-        mOldMode = gSetGfxModeHook;
-        gSetGfxModeHook = setMemoryScreen;
+        mOld = {gFrontEndIdleHook,  gSessionIdleHook, gWaitTurnHook,       gWipeWaitHook,
+                gPositionMouseHook, gKeyPressedHook,  gReadKeyHook,        gClearKeyBufferHook,
+                gInstallTimerHook,  gSetGfxModeHook};
         gFrontEndIdleHook = idleTurn;
+        gSessionIdleHook = idleTurn;
         gWaitTurnHook = advanceWalk;
-        gWipeWaitHook = raiseTick;
+        // The closing wipe's rows take the ticks the real program waits for.
+        gWipeWaitHook = idleTurn;
         gPositionMouseHook = placeMouse;
         gKeyPressedHook = bufferHoldsKey;
         gReadKeyHook = readBufferedKey;
         gClearKeyBufferHook = clearBuffer;
+        gInstallTimerHook = noTimer;
+        gSetGfxModeHook = setMemoryScreen;
+        gSoundDisabled = 1;
+        gMusicDisabled = 1;
     }
 
     ~GoldenFramesTest () override
     {
+        releaseTileLayers ();
+        for (BITMAP **bitmap : {&gFontSheet, &gCursorImage, &gBackBuffer, &gLayerTemp, &gSidebar, &screen})
+            if (*bitmap)
+            {
+                destroy_bitmap (*bitmap);
+                *bitmap = nullptr;
+            }
+        for (BITMAP *&picture : gPictures)
+            if (picture)
+            {
+                destroy_bitmap (picture);
+                picture = nullptr;
+            }
+        releaseSpriteSlots (0);
+        releaseTileImages ();
+        releaseAllSamples ();
+        closeMainDataFile ();
+        closePatchDataFile ();
         gFrontEndIdleHook = mOld.idle;
+        gSessionIdleHook = mOld.sessionIdle;
         gWaitTurnHook = mOld.turn;
         gWipeWaitHook = mOld.wipe;
         gPositionMouseHook = mOld.position;
         gKeyPressedHook = mOld.pressed;
         gReadKeyHook = mOld.read;
         gClearKeyBufferHook = mOld.clear;
-        gSetGfxModeHook = mOldMode;
-        if (screen)
-            destroy_bitmap (screen);
-        screen = nullptr;
+        gInstallTimerHook = mOld.timer;
+        gSetGfxModeHook = mOld.mode;
+        gSoundDisabled = 0;
+        gMusicDisabled = 0;
         releaseAllKeys ();
         gTimerTicks = 0;
     }
+
+    ScratchDir mScratch;
+    ScopedCurrentDir mHere;
 
 private:
     struct Hooks
     {
         void (*idle) ();
+        void (*sessionIdle) ();
         void (*turn) ();
         void (*wipe) ();
         void (*position) (int, int);
         int (*pressed) ();
         int (*read) ();
         void (*clear) ();
+        void (*timer) (void (*) (), long);
+        int (*mode) (int, int, int, int, int);
     } mOld;
-    int (*mOldMode) (int, int, int, int, int);
 };
 
-TEST_F (GoldenFramesTest, theStillScreensAlongTheRouteEqualTheirGoldenFrames)
+TEST_P (GoldenFramesTest, theStillScreensAlongTheRouteEqualTheirGoldenFrames)
 {
+    const GoldenRoute &route = GetParam ();
     // As the program starts with no options or extras file and "-res 2".
     setDefaultOptions ();
     setDefaultExtras ();
-    gSimulateLag = 1;
     gScreenMode = setGraphicsMode (MODE_POLICY_FALL_BACK, ROUTE_SCREEN_MODE);
     ASSERT_EQ (gScreenMode, ROUTE_SCREEN_MODE);
     ASSERT_EQ (screen->w, ROUTE_SCREEN_WIDTH);
     ASSERT_EQ (gScreenOffsetX, ROUTE_FRAME_X);
     ASSERT_EQ (gScreenOffsetY, ROUTE_FRAME_Y);
+    openMainDataFile (route.quickArchive ? QIV_QUICK_ARCHIVE : QIV_SAMPLE_ARCHIVE);
+    loadEverything ();
     // What earlier tests may have left: the program starts with none of it.
     gMenuCursor = 0;
     gMenuPointerX = gMenuPointerY = 0;
@@ -354,7 +399,7 @@ TEST_F (GoldenFramesTest, theStillScreensAlongTheRouteEqualTheirGoldenFrames)
     mouse_b = 0;
 
     Walk walk;
-    walk.timeline = routeTimeline ();
+    walk.timeline = routeTimeline (route);
     gWalk = &walk;
     std::string failure;
     try
@@ -367,6 +412,7 @@ TEST_F (GoldenFramesTest, theStillScreensAlongTheRouteEqualTheirGoldenFrames)
     }
     gWalk = nullptr;
     EXPECT_EQ (failure, "");
+    gSetGfxModeHook = setMemoryScreen;
 
     const bool renew = getenv ("QIV_RENEW_FRAMES") && std::string (getenv ("QIV_RENEW_FRAMES")) == "1";
     EXPECT_EQ (walk.taken.size (), walk.timeline.takes.size ());
@@ -388,5 +434,17 @@ TEST_F (GoldenFramesTest, theStillScreensAlongTheRouteEqualTheirGoldenFrames)
         destroy_bitmap (taken.next);
     }
 }
+
+}
+
+void PrintTo (const GoldenRoute &route, std::ostream *out)
+{
+    *out << route.name;
+}
+
+namespace {
+
+INSTANTIATE_TEST_SUITE_P (Routes, GoldenFramesTest, ::testing::ValuesIn (GOLDEN_ROUTES),
+                          [] (const ::testing::TestParamInfo<GoldenRoute> &info) { return std::string (info.param.name); });
 
 }

@@ -25,8 +25,18 @@ struct FrameMask
     int left, top, right, bottom;
 };
 
-// The main menu's two screen windows, filled with fresh static every frame.
+// What a screen draws afresh and differently at every frame: never compared.
+enum RouteMasks
+{
+    MASKS_NONE = 0,
+    MASKS_MENU_STATIC,      // the main menu's two screen windows of static
+    MASKS_TALLY_STRIPS,     // the tally's two running strips
+    MASKS_INITIALS_SIDES,   // the initials dialog's two scrolling sides
+};
+
 constexpr FrameMask MENU_STATIC_WINDOWS[] = {{0, 183, 64, 299}, {222, 183, 278, 299}};
+constexpr FrameMask TALLY_STRIPS[] = {{0, 0, 279, 14}, {0, 286, 279, 299}};
+constexpr FrameMask INITIALS_SIDES[] = {{8, 8, 64, 292}, {214, 8, 270, 292}};
 
 struct RouteStep
 {
@@ -34,16 +44,33 @@ struct RouteStep
     int waitMilliseconds; // then waited, at least ROUTE_SETTLE_MILLISECONDS
     RouteTake take;
     const char *frame;    // the golden frame's name
-    bool menuStatic = false;   // the frame's MENU_STATIC_WINDOWS are not compared
+    RouteMasks masks = MASKS_NONE;
+    // How long the real program may take beyond the wait to show the frame
+    // (a game's stage ends in its own time); 0 for the usual few attempts.
+    int patienceMilliseconds = 0;
 };
+
+inline bool inMasks (const FrameMask *masks, int count, int x, int y)
+{
+    for (int i = 0; i < count; i++)
+        if (x >= masks[i].left && x <= masks[i].right && y >= masks[i].top && y <= masks[i].bottom)
+            return true;
+    return false;
+}
 
 inline bool maskedOut (const RouteStep &step, int x, int y)
 {
-    if (step.menuStatic)
-        for (const FrameMask &mask : MENU_STATIC_WINDOWS)
-            if (x >= mask.left && x <= mask.right && y >= mask.top && y <= mask.bottom)
-                return true;
-    return false;
+    switch (step.masks)
+    {
+    case MASKS_MENU_STATIC:
+        return inMasks (MENU_STATIC_WINDOWS, 2, x, y);
+    case MASKS_TALLY_STRIPS:
+        return inMasks (TALLY_STRIPS, 2, x, y);
+    case MASKS_INITIALS_SIDES:
+        return inMasks (INITIALS_SIDES, 2, x, y);
+    default:
+        return false;
+    }
 }
 
 // The real program's "-res 2" screen: the frame at single size in the
@@ -59,7 +86,7 @@ constexpr int ROUTE_FRAME_HEIGHT = 300;
 // The walk starts in the main menu, the intro left with ESC, and ends in the
 // mode chooser of a new course game, whose Return starts the game.
 constexpr RouteStep GOLDEN_ROUTE[] = {
-    {nullptr, 300, ROUTE_TAKE_F12, "main_menu", true},
+    {nullptr, 300, ROUTE_TAKE_F12, "main_menu", MASKS_MENU_STATIC},
     // Level select, and back.
     {"Down", 0, ROUTE_NO_TAKE, nullptr},
     {"Return", 300, ROUTE_TAKE_F12, "level_select"},
@@ -106,13 +133,44 @@ constexpr RouteStep GOLDEN_ROUTE[] = {
     // Down past quit and the course row to the start item: the three choosers.
     {"Down", 0, ROUTE_NO_TAKE, nullptr},
     {"Down", 0, ROUTE_NO_TAKE, nullptr},
-    {"Down", 300, ROUTE_TAKE_F12, "main_menu_start_again", true},
+    {"Down", 300, ROUTE_TAKE_F12, "main_menu_start_again", MASKS_MENU_STATIC},
     {"Return", 300, ROUTE_TAKE_F12, "chooser_ship_speed"},
     {"Right", 0, ROUTE_NO_TAKE, nullptr},
     {"Return", 300, ROUTE_TAKE_F12, "chooser_skill"},
     {"Return", 300, ROUTE_TAKE_F12, "chooser_game_mode"},
 };
-constexpr size_t GOLDEN_ROUTE_STEPS = sizeof GOLDEN_ROUTE / sizeof GOLDEN_ROUTE[0];
+
+// On the quick archive, whose stages end by themselves within seconds: a
+// single level from the level select, played without a key (its logic is
+// the same in every run), its tally, the initials of its new best, the
+// offer to keep its recording and the level select that shows the best.
+constexpr RouteStep GOLDEN_QUICK_ROUTE[] = {
+    {"Down", 0, ROUTE_NO_TAKE, nullptr},
+    {"Return", 300, ROUTE_NO_TAKE, nullptr},
+    {"Return", 0, ROUTE_NO_TAKE, nullptr},
+    {"Return", 0, ROUTE_NO_TAKE, nullptr},
+    {"Return", 0, ROUTE_NO_TAKE, nullptr},
+    {"Return", 5000, ROUTE_TAKE_F12, "quick_tally", MASKS_TALLY_STRIPS, 8000},
+    // Return skips the count; the run's score is a new best.
+    {"Return", 1500, ROUTE_TAKE_F12, "quick_initials", MASKS_INITIALS_SIDES, 4000},
+    {"a", 0, ROUTE_NO_TAKE, nullptr},
+    {"b", 0, ROUTE_NO_TAKE, nullptr},
+    {"c", 800, ROUTE_TAKE_WINDOW, "quick_keep_demo_dialog", MASKS_NONE, 3000},
+    {"Escape", 800, ROUTE_TAKE_F12, "quick_level_select_after_game", MASKS_NONE, 3000},
+};
+
+struct GoldenRoute
+{
+    const char *name;
+    const RouteStep *steps;
+    size_t count;
+    bool quickArchive;
+};
+
+constexpr GoldenRoute GOLDEN_ROUTES[] = {
+    {"screens", GOLDEN_ROUTE, sizeof GOLDEN_ROUTE / sizeof GOLDEN_ROUTE[0], false},
+    {"quick_level", GOLDEN_QUICK_ROUTE, sizeof GOLDEN_QUICK_ROUTE / sizeof GOLDEN_QUICK_ROUTE[0], true},
+};
 
 // The frames in `frames` with a second phase (a blinking outline or strip)
 // have it in "<name>_blink.png"; a capture may equal either.
