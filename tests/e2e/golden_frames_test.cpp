@@ -16,14 +16,17 @@
 #include <loadpng.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/e2e/game_screenshots.h"
 #include "tests/e2e/running_game.h"
 #include "tests/frontend/golden_route.h"
+#include "tests/support/picture_text.h"
 #include "tests/support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -41,6 +44,7 @@ const int DESERT_ATTEMPTS = 24;
 const int DESERT_PAUSE_MILLISECONDS = 150;
 constexpr int PAUSE_PICTURE_X = 0;
 constexpr int PAUSE_PICTURE_Y = 120;
+constexpr int FONT_ROW_PLAIN_TEXT = 0;
 
 std::string goldenPath (const std::string &name)
 {
@@ -501,29 +505,104 @@ void walkRoute (const GoldenRoute &route, RunningGame &game, Walker &walker)
     }
 }
 
-void expectEndsWithEsc (RunningGame &game)
+// The ending's first page: its picture, and its first line, "Code", rising
+// from the frame's foot at one row every seven steps.
+constexpr int ENDING_TEXT_ROW = 192;
+constexpr int ENDING_FIRST_LINE_X = 124;
+const char *const ENDING_FIRST_LINE = "Code";
+// The tally's first line, read in the shown frames of every stage's tally.
+constexpr int TALLY_TEXT_X = 13;
+constexpr int TALLY_FIRST_LINE_Y = 187;
+const char *const TALLY_FIRST_LINE = "Destruction";
+const int COURSE_MOST_SECONDS = 60;
+
+// The window's frame as colour indices: each colour read back as the first
+// index of `palette` the window shows in it (0 for none).
+BITMAP *indexedFrame (const Capture &window, const PALETTE palette)
 {
-    const ChildResult ended = game.quitWithEsc ();
-    EXPECT_EQ (ended.signal, 0);
-    EXPECT_EQ (ended.exitStatus, 0) << ended.errors;
+    std::map<uint32_t, int> indices;
+    for (int index = PAL_SIZE - 1; index >= 0; index--)
+        indices[windowColour (palette[index])] = index;
+    BITMAP *frame = create_bitmap_ex (8, ROUTE_FRAME_WIDTH, ROUTE_FRAME_HEIGHT);
+    for (int y = 0; y < ROUTE_FRAME_HEIGHT; y++)
+        for (int x = 0; x < ROUTE_FRAME_WIDTH; x++)
+        {
+            const auto found = indices.find (window.pixels[(size_t) y * ROUTE_FRAME_WIDTH + x]);
+            frame->line[y][x] = found == indices.end () ? 0 : (unsigned char) found->second;
+        }
+    return frame;
 }
 
-TEST (GoldenFramesOnScreen, theScreensEqualTheirGoldenFramesTheIntroAndCreditsMoveAndThePauseShowsItsPicture)
+// The rows the ending's first line has risen by, or -1 for a window that
+// does not show its first page: that line, and the page's picture above it.
+int endingRise (const Capture &window, BITMAP *picture, const PALETTE palette, BITMAP *font)
 {
-    startAllegroOnce ();
-    ScratchDir folder;
-    fs::copy_file (QIV_SAMPLE_ARCHIVE, folder.file ("qivdrosk.dat"));
-    RunningGame game (folder.path (), {"-nosound", "-res", std::to_string (ROUTE_SCREEN_MODE)});
-    const unsigned long window = game.findIntroWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT);
-    ASSERT_NE (window, 0u) << game.wait ().errors;
-    focusWindow (window);
-    Walker walker (folder, game, window);
+    BITMAP *frame = indexedFrame (window, palette);
+    int found = -1;
+    for (int rise = 1; rise < ROUTE_FRAME_HEIGHT && found < 0; rise++)
+    {
+        const int top = ROUTE_FRAME_HEIGHT - rise;
+        if (readMaskedText (frame, font, ENDING_FIRST_LINE_X, top, (int) strlen (ENDING_FIRST_LINE), ENDING_TEXT_ROW)
+            != ENDING_FIRST_LINE)
+            continue;
+        bool above = true;
+        for (int y = 0; y < top && above; y++)
+            for (int x = 0; x < ROUTE_FRAME_WIDTH && above; x++)
+                above = window.pixels[(size_t) y * ROUTE_FRAME_WIDTH + x]
+                        == windowColour (palette[x < picture->w && y < picture->h ? picture->line[y][x] : 0]);
+        found = above ? rise : -2;
+    }
+    destroy_bitmap (frame);
+    return found;
+}
+
+bool showsTally (BITMAP *frame, BITMAP *font)
+{
+    return readMaskedText (frame, font, TALLY_TEXT_X, TALLY_FIRST_LINE_Y, (int) strlen (TALLY_FIRST_LINE),
+                           FONT_ROW_PLAIN_TEXT)
+        == TALLY_FIRST_LINE;
+}
+
+class GoldenFramesOnScreen : public ::testing::Test
+{
+protected:
+    // The game on `archive` in a fresh folder, its window found (the intro
+    // passed with ESC unless `inIntro`) and given the keyboard.
+    void launch (const char *archive, bool inIntro = false)
+    {
+        startAllegroOnce ();
+        fs::copy_file (archive, mFolder.file ("qivdrosk.dat"));
+        mGame = std::make_unique<RunningGame> (mFolder.path (), std::vector<std::string> {"-nosound", "-res",
+                                                                                          std::to_string (ROUTE_SCREEN_MODE)});
+        mWindow = inIntro ? mGame->findIntroWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT)
+                          : mGame->findWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT);
+        ASSERT_NE (mWindow, 0u) << mGame->wait ().errors;
+        focusWindow (mWindow);
+        mWalker = std::make_unique<Walker> (mFolder, *mGame, mWindow);
+    }
+
+    void expectEndsWithEsc ()
+    {
+        const ChildResult ended = mGame->quitWithEsc ();
+        EXPECT_EQ (ended.signal, 0);
+        EXPECT_EQ (ended.exitStatus, 0) << ended.errors;
+    }
+
+    ScratchDir mFolder;
+    std::unique_ptr<RunningGame> mGame;
+    unsigned long mWindow = 0;
+    std::unique_ptr<Walker> mWalker;
+};
+
+TEST_F (GoldenFramesOnScreen, theScreensEqualTheirGoldenFramesTheIntroAndCreditsMoveAndThePauseShowsItsPicture)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (QIV_SAMPLE_ARCHIVE, true));
     sleepMilliseconds (DESERT_FIRST_MILLISECONDS);
-    walker.probeIntroDesert ();
+    mWalker->probeIntroDesert ();
     // ESC leaves the intro for the menu, where the route starts.
-    ASSERT_EQ (game.findWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT), window) << game.wait ().errors;
-    walkRoute (GOLDEN_ROUTES[0], game, walker);
-    EXPECT_EQ (walker.coloursUnlikeThePalette (), "") << "the window showed these indices in other colours";
+    ASSERT_EQ (mGame->findWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT), mWindow) << mGame->wait ().errors;
+    walkRoute (GOLDEN_ROUTES[0], *mGame, *mWalker);
+    EXPECT_EQ (mWalker->coloursUnlikeThePalette (), "") << "the window showed these indices in other colours";
 
     // The mode chooser's Return starts the game; P pauses it.
     tap ("Return");
@@ -531,9 +610,9 @@ TEST (GoldenFramesOnScreen, theScreensEqualTheirGoldenFramesTheIntroAndCreditsMo
     tap ("p");
     sleepMilliseconds (ROUTE_SETTLE_MILLISECONDS);
     long misses = -1;
-    for (int attempt = 0; attempt < ATTEMPTS && misses != 0 && game.running (); attempt++)
+    for (int attempt = 0; attempt < ATTEMPTS && misses != 0 && mGame->running (); attempt++)
     {
-        BITMAP *shot = walker.screenshot ();
+        BITMAP *shot = mWalker->screenshot ();
         misses = pausePictureMisses (shot);
         if (shot)
             destroy_bitmap (shot);
@@ -542,22 +621,70 @@ TEST (GoldenFramesOnScreen, theScreensEqualTheirGoldenFramesTheIntroAndCreditsMo
     }
     EXPECT_EQ (misses, 0) << "the pause picture's pixels missing from the paused frame";
     // ESC in the pause abandons the game; ESC in the menu ends the program.
-    expectEndsWithEsc (game);
+    expectEndsWithEsc ();
 }
 
-TEST (GoldenFramesOnScreen, aQuickSingleLevelsTallyInitialsOfferAndBestEqualTheirGoldenFrames)
+TEST_F (GoldenFramesOnScreen, aQuickSingleLevelsTallyInitialsOfferAndBestEqualTheirGoldenFrames)
 {
-    startAllegroOnce ();
-    ScratchDir folder;
-    fs::copy_file (QIV_QUICK_ARCHIVE, folder.file ("qivdrosk.dat"));
-    RunningGame game (folder.path (), {"-nosound", "-res", std::to_string (ROUTE_SCREEN_MODE)});
-    const unsigned long window = game.findWindow (ROUTE_SCREEN_WIDTH, ROUTE_SCREEN_HEIGHT);
-    ASSERT_NE (window, 0u) << game.wait ().errors;
-    focusWindow (window);
-    Walker walker (folder, game, window);
-    walkRoute (GOLDEN_ROUTES[1], game, walker);
-    EXPECT_FALSE (folder.exists ("temp.dmo")) << "the offer declined keeps no recording";
-    expectEndsWithEsc (game);
+    ASSERT_NO_FATAL_FAILURE (launch (QIV_QUICK_ARCHIVE));
+    walkRoute (GOLDEN_ROUTES[1], *mGame, *mWalker);
+    EXPECT_FALSE (mFolder.exists ("temp.dmo")) << "the offer declined keeps no recording";
+    expectEndsWithEsc ();
+}
+
+// The quick "Arcade" course, each tally skipped once it shows, to its ending.
+TEST_F (GoldenFramesOnScreen, aQuickCoursesEndingShowsItsPictureAndItsRisingText)
+{
+    ASSERT_NO_FATAL_FAILURE (launch (QIV_QUICK_ARCHIVE));
+    PALETTE palette;
+    BITMAP *picture = load_png ((std::string (QIV_BUILD_DIR) + "/quick_data/png/system/endgame0.png").c_str (), palette);
+    BITMAP *font = sampleFontSheet ();
+    ASSERT_NE (picture, nullptr);
+    ASSERT_NE (font, nullptr);
+    for (const char *name : {"Return", "Return", "Return", "Return"})
+    {
+        tap (name);
+        sleepMilliseconds (ROUTE_SETTLE_MILLISECONDS);
+    }
+    // The ending takes no screenshot: its window is read.
+    int rise = -1;
+    int tallies = 0;
+    const int most = COURSE_MOST_SECONDS * 1000 / ATTEMPT_PAUSE_MILLISECONDS;
+    for (int attempt = 0; attempt < most && rise < 0 && mGame->running (); attempt++)
+    {
+        const Capture window = frameOfWindow (mWindow);
+        if (window.pixels.empty ())
+            continue;
+        rise = endingRise (window, picture, palette, font);
+        if (rise == -1)
+        {
+            BITMAP *shown = indexedFrame (window, palette);
+            if (showsTally (shown, font))
+            {
+                tallies++;
+                tap ("Return");
+            }
+            destroy_bitmap (shown);
+        }
+        sleepMilliseconds (ATTEMPT_PAUSE_MILLISECONDS);
+    }
+    destroy_bitmap (picture);
+    EXPECT_GT (rise, 0) << "the window never showed the ending's first page (-2: its line, not its picture); "
+                        << "tallies skipped: " << tallies;
+    RecordProperty ("ending_rise", rise);
+    RecordProperty ("tallies_seen", tallies);
+    // ESC ends the ending; the run's initials, the offer declined, the table, the menu.
+    tap ("Escape");
+    sleepMilliseconds (1500);
+    for (const char *name : {"a", "b", "c"})
+    {
+        tap (name);
+        sleepMilliseconds (ROUTE_SETTLE_MILLISECONDS);
+    }
+    sleepMilliseconds (1000);
+    tap ("Escape");
+    sleepMilliseconds (800);
+    expectEndsWithEsc ();
 }
 
 }
