@@ -1,6 +1,7 @@
-// The golden frames: the front end walked headless along the route the
-// end-to-end run takes through the real program (the sample archive, the
-// "-res 2" screen as a memory bitmap, the same taps turned into logic steps),
+// The golden frames: the front end walked headless along each route the
+// end-to-end run takes through the real program (from the intro left with
+// ESC, on the route's archive, the "-res 2" screen as a memory bitmap, the
+// same taps turned into logic steps, a game played on with no key held),
 // each still screen's frame taken where the route takes it and compared
 // with the committed picture, decoded by the PNG library. QIV_RENEW_FRAMES=1
 // writes the pictures afresh instead.
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "common/demo_states.h"
+#include "common/pictures.h"
 #include "common/run_state.h"
 #include "common/screen.h"
 #include "common/settings.h"
@@ -28,7 +30,6 @@
 #include "frontend/front_end.h"
 #include "frontend/main_menu.h"
 #include "frontend/screen_loop.h"
-#include "common/pictures.h"
 #include "services/archive.h"
 #include "services/input.h"
 #include "services/screen_modes.h"
@@ -242,7 +243,7 @@ bool sameFrames (BITMAP *a, BITMAP *b)
     return true;
 }
 
-// The first pixel where the frames differ, as "(x, y): a, not b"; empty when equal.
+// The first pixel where the frames differ, as "(x, y): drawn a, committed b"; empty when equal.
 std::string firstDifference (BITMAP *drawn, BITMAP *committed)
 {
     if (drawn->w != committed->w || drawn->h != committed->h || bitmap_color_depth (committed) != 8)
