@@ -1,15 +1,17 @@
-// The real program under the virtual display, walked in one run along the
-// route its golden frames were drawn along (the intro left with ESC, the
-// menu and every screen it opens, the choosers of a new game): each still
-// screen's F12 screenshot equals its golden frame pixel for pixel outside the
-// menu's static windows. Moving scenes are probed: the intro's desert shows
-// its picture scrolled by whole rows, the scrolling credits show their
-// standing frame's text lower down over the background. The demo dialogs and the controls' "PRESS KEY" take
-// no screenshot (F12 would be ignored or bound there): the window itself is
-// read from the X server and compared through the palette's colours as the
-// window shows them, which the screenshots and the window read together
-// confirm. In the game started from the choosers, the pause overlay shows
-// its picture over whatever the stage had drawn.
+// The real program under the virtual display, walked along the routes its
+// golden frames were drawn along: on the sample archive the intro left with
+// ESC, the menu and every screen it opens, the choosers of a new game; on
+// the quick archive a single level's tally, initials, offer and best. Each
+// still screen's F12 screenshot equals its golden frame pixel for pixel
+// outside the regions that change every frame. The demo dialogs, "PRESS
+// KEY" and the ending take no screenshot (F12 is ignored or bound there):
+// the window is read from the X server and compared through the palette's
+// colours as the window shows them, which the screenshots and the window
+// read together confirm. Moving scenes are probed: the intro's desert shows
+// its picture scrolled by whole rows, the scrolling credits their standing
+// frame's text lower down over the background, the pause overlay its
+// picture over the stage, the quick course's ending its first page's
+// picture above its rising first line.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
