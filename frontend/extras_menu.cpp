@@ -1,5 +1,6 @@
 #include "frontend/extras_menu.h"
 
+#include <algorithm>
 #include <allegro.h>
 #include <cstdio>
 #include <cstring>
@@ -75,13 +76,27 @@ const char *const MESSAGE_TEXTS[EXTRAS_MESSAGES] = {
     " ", "Extras saved", "Extras loaded", "Unable to load extras", "Extras set to default",
 };
 
+// The last hot-spot row of a row's hit band. The pointer cannot go above
+// the screen, so where the frame starts at the screen's top its hot spot
+// never comes higher than 15 rows down: there the first row's band reaches
+// that far (up to the next row's), else neither the pointer nor the
+// keyboard, whose place for the row is above the frame, could take it.
+int hitLastY (int row)
+{
+    const int last = EXTRAS_ROWS[row].hitLastY;
+    if (row != 0)
+        return last;
+    const int highestHotSpot = POINTER_HOT_SPOT - gScreenOffsetY;
+    return std::max (last, std::min (highestHotSpot, EXTRAS_ROWS[1].y - 1));
+}
+
 // The row whose hit band holds the hot spot, or -1.
 int rowAt (int hx, int hy)
 {
     if (hx < ITEM_X || hx > HIT_LAST_X)
         return -1;
     for (int row = 0; row < EXTRAS_ITEMS; row++)
-        if (hy >= EXTRAS_ROWS[row].y && hy <= EXTRAS_ROWS[row].hitLastY)
+        if (hy >= EXTRAS_ROWS[row].y && hy <= hitLastY (row))
             return row;
     return -1;
 }
@@ -249,7 +264,8 @@ ScreenRequest runExtrasMenu ()
 void enterExtrasMenu ()
 {
     screenPicture (MENU_BACKGROUND_SLOT, "png/system/menu01bg.png");
-    // Chosen with fire: the pointer starts off the items.
+    // Chosen with fire: the pointer starts on the first row, as the keyboard
+    // places it there.
     if (gInputFire)
         placePointer (POINTER_X, EXTRAS_ROWS[EXTRAS_RECORD_DEMO].y - POINTER_ABOVE_ITEM);
     waitConfirmRelease ();

@@ -162,8 +162,12 @@ void releaseTileImages ()
 void clearTileRows ()
 {
     releaseTileImages ();
+    // Whole records: rows a shorter list leaves unused must not keep the
+    // chains of the stage before, or a stage would not start the same after
+    // any earlier game.
     for (TileDef &def : gTileDefs)
     {
+        def = TileDef {};
         def.image = NO_TILE_IMAGE;
         def.currentImage = NO_TILE_IMAGE;
         def.currentNext = NO_TILE_IMAGE;

@@ -174,6 +174,44 @@ TEST_F (ExtrasMenuTest, theHotSpotsBandPicksTheRow)
     }
 }
 
+// Where the frame starts at the screen's top, the pointer's hot spot comes no
+// higher than 15 rows down: the first row is taken there, by the pointer and
+// by the keyboard's place for it; lower frames keep the row's own band.
+TEST_F (ExtrasMenuTest, theFirstRowIsTakenWhereThePointerStopsAtTheScreensTop)
+{
+    struct Case
+    {
+        int offsetY, hy;
+        bool taken;
+    };
+    const Case cases[] = {
+        {0, 15, true},  {0, 2, true},   {0, 16, false}, {4, 11, true},  {4, 12, false},
+        {42, 10, true}, {42, 11, false}, {42, 15, false}, {13, 10, true}, {13, 11, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE (std::to_string (c.offsetY) + " " + std::to_string (c.hy));
+        gScreenOffsetY = c.offsetY;
+        DialogScript script ({typing (TYPED_ESC)});
+        const int next = stepAt (100, c.hy, 2);
+        EXPECT_EQ (next, c.taken ? SCREEN_EXTRAS : SCREEN_NONE);
+        EXPECT_EQ (DialogScript::turnsRun () > 0, c.taken);
+    }
+    // The keyboard's place for the first row, as the screen's top stops it.
+    gScreenOffsetY = 0;
+    gExtrasMenu.cursor = 1;
+    key[KEY_UP] = 1;
+    stepExtrasMenu ();
+    releaseEverything ();
+    EXPECT_EQ (gExtrasMenu.cursor, 0);
+    mouse_y = std::max ((int) mouse_y, 0);
+    DialogScript script ({typing (TYPED_ESC)});
+    key[KEY_Z] = 1;
+    EXPECT_EQ (stepExtrasMenu (), SCREEN_EXTRAS) << "fire took nothing";
+    releaseEverything ();
+    gScreenOffsetY = 0;
+}
+
 // Right button and reflect shield open "Record a Demo" and nothing else.
 TEST_F (ExtrasMenuTest, onlyRecordADemoAnswersTheRightButtonAndShield)
 {

@@ -359,10 +359,16 @@ TEST_F (TileListTest, clearingTheRowsLeavesEveryRowEmpty)
         gTileImages[row] = row % 3 ? get_rle_sprite (picture.get ()) : nullptr;
     }
     clearTileRows ();
+    // Nothing of the list before stays, not even in rows no chain reaches.
     for (int row = 0; row < MAX_TILE_ROWS; row++)
     {
         expectEmptyRow (row);
-        EXPECT_EQ (gTileDefs[row].delay, 2);
+        const TileDef &def = gTileDefs[row];
+        EXPECT_EQ (def.next, 0);
+        EXPECT_EQ (def.delay, 0);
+        EXPECT_EQ (def.counter, 0);
+        EXPECT_EQ (def.currentDelay, 0);
+        EXPECT_EQ (def.mode, 0);
     }
 }
 

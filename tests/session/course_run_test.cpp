@@ -304,16 +304,22 @@ TEST_F (CourseRunTest, aStageStartsTheSameAfterAnyEarlierGame)
         EXPECT_EQ (runHeadlessSteps (controls.data (), steps, 0, hashes.data ()), steps);
         return hashes;
     };
+    const int LEVEL_B = COURSE_STAGE_LEVELS[COURSE_ARCADE][1];
     const int LEVEL_E = COURSE_STAGE_LEVELS[COURSE_EX][0];
-    const LogicTrace first = stageHashes (LEVEL_E, STEPS);
-    // Level A loads more layers than level E and rewrites tables as it plays.
-    for (int level : {LEVEL_A, COURSE_STAGE_LEVELS[COURSE_ARCADE][1]})
+    // Level A loads more layers and tile rows than the others and rewrites
+    // tables as it plays; level B's tile list is a list of its own.
+    for (int measured : {LEVEL_E, LEVEL_B})
     {
-        stageHashes (level, 3000);
         setUpArcadeNewGame ();
-        const LogicTrace again = stageHashes (LEVEL_E, STEPS);
-        for (int step = 0; step < STEPS; step++)
-            ASSERT_EQ (again[step], first[step]) << "after level " << level << ", step " << step;
+        const LogicTrace first = stageHashes (measured, STEPS);
+        for (int level : {LEVEL_A, LEVEL_B, LEVEL_E})
+        {
+            stageHashes (level, level == LEVEL_A ? 3000 : 600);
+            setUpArcadeNewGame ();
+            const LogicTrace again = stageHashes (measured, STEPS);
+            const std::string difference = traceDifference (first, again, true);
+            EXPECT_EQ (difference, "") << "level " << measured << " after level " << level << " departs at " << difference;
+        }
     }
 }
 
