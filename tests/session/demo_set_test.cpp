@@ -17,7 +17,6 @@
 #include "common/screen_requests.h"
 #include "common/settings.h"
 #include "common/stage.h"
-#include "common/tiles.h"
 #include "common/timing.h"
 #include "frontend/screen_loop.h"
 #include "frontend/tally.h"
@@ -132,18 +131,6 @@ void expectTracedToItsEnd (const CommittedDemo &demo, std::vector<StepHash> hash
     expectTraced (traceName (demo.name), hashes, true);
 }
 
-// Each demo was recorded in a program just started: the tile rows no stage of
-// it had loaded were as the start-up leaves them. A stage start clears only
-// the rows' images, and the logic hash reads the rest of every row.
-void clearTileRowsAsAtStartUp ()
-{
-    for (TileDef &def : gTileDefs)
-    {
-        def = TileDef {};
-        def.currentImage = NO_TILE_IMAGE;
-    }
-}
-
 // A demo played back as "Play a Demo" starts it, in the screen mode it was
 // traced in, every live control held (and ignored) but while paused; the
 // hash of every step that read a byte, to the step that leaves the game.
@@ -202,7 +189,6 @@ protected:
         releaseAllKeys ();
         setUpArcadeNewGame ();
         setOddLiveSettings ();
-        clearTileRowsAsAtStartUp ();
     }
 
     void TearDown () override
