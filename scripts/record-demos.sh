@@ -3,10 +3,10 @@
 # recording driver, then plays each key script tests/fixtures/demos/NAME.keys
 # (all of them, or the NAMEs given) under a virtual display, writing
 # tests/fixtures/demos/NAME.dmo and its trace tests/fixtures/traces/NAME.trace.
-#   scripts/record-demos.sh [NAME...]
+#   scripts/record-demos.sh [NAME...]    (QIV_BUILD names the build folder, "build" by default)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${QIV_BUILD_DIR:-build}
+build=${QIV_BUILD:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target qivdrosk qivdrosk_trace record_demos sample_data
 scripts=()
