@@ -165,6 +165,8 @@ void resetForNewGame ()
     gBestScore = 0;
     gExtendsGiven = 0;
     gCombo = 0;
+    // Mended: the last game's Rank shield combo carried into the next game.
+    gRankShieldCombo = 0;
     gGrazeGauge = 0;
     gMainShotCooldown = 0;
     gMainShotCount = 0;

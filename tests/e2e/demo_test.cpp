@@ -35,6 +35,12 @@ const int TRACE_QUIET_MILLISECONDS = 2000;
 const int MOST_TRACE_LINES = 100000;
 
 const char *const TYPED_NAME = "e2erec";
+// The committed demo played through the screens, the time its playback may
+// take, and the game's default screen mode, which it was traced in.
+const char *const COMMITTED_DEMO = "demoA";
+const int COMMITTED_PLAYBACK_SECONDS = 90;
+const int DEFAULT_WIDTH = 800;
+const int DEFAULT_HEIGHT = 600;
 // A Z held in the dialog types "z" before the name rather than taking a slot.
 const char *const DEMO_NAME = "ze2erec.dmo";
 
@@ -127,19 +133,25 @@ protected:
         return drawn > 0 && shown == drawn;
     }
 
+    // The window focused and the pointer in it: the screens place the
+    // pointer for the keyboard, which the X server does only while the
+    // pointer is inside the window.
+    static void pointInto (unsigned long window, int width, int height)
+    {
+        focusWindow (window);
+        const std::string move = "xdotool mousemove --window " + std::to_string (window) + " " +
+                                 std::to_string (width / 2) + " " + std::to_string (height / 2) + " >/dev/null 2>&1";
+        (void) !system (move.c_str ());
+        sleepMilliseconds (4 * SETTLE_MILLISECONDS);
+    }
+
     // The main menu, past the intro when one shows.
     bool reachMainMenu (RunningGame &game)
     {
         const unsigned long window = game.findWindow (WIDTH, HEIGHT);
         if (!window)
             return false;
-        focusWindow (window);
-        // The screens place the pointer for the keyboard, which the X server
-        // does only while the pointer is inside the window.
-        const std::string move = "xdotool mousemove --window " + std::to_string (window) + " " +
-                                 std::to_string (WIDTH / 2) + " " + std::to_string (HEIGHT / 2) + " >/dev/null 2>&1";
-        (void) !system (move.c_str ());
-        sleepMilliseconds (4 * SETTLE_MILLISECONDS);
+        pointInto (window, WIDTH, HEIGHT);
         if (menuShown (game))
             return true;
         pressInTurn ({"Escape"});
@@ -210,6 +222,36 @@ TEST_F (DemoOnScreen, aDemoRecordedFromTheExtrasScreenReplaysTwiceWithItsTrace)
         EXPECT_TRUE (std::equal (recorded.begin (), recorded.end (), lines.begin ()));
         ASSERT_TRUE (menuShown (game)) << game.quitWithEsc ().errors;
     }
+    game.expectEscLeavesWithStatusZero (folder);
+}
+
+// A committed demo played by the game through "Play a Demo" to its end, in
+// the default screen mode it was traced in: the main menu follows and the
+// playback's trace is the committed one.
+TEST_F (DemoOnScreen, aCommittedDemoPlaysToItsEndWithItsCommittedTrace)
+{
+    const std::string fixtures = std::string (QIV_SOURCE_DIR) + "/tests/fixtures/";
+    const std::string name = std::string (COMMITTED_DEMO) + ".dmo";
+    std::filesystem::copy_file (fixtures + "demos/" + name, folder.file (name));
+    const std::vector<std::string> committed = traceLines (fixtures + "traces/" + COMMITTED_DEMO + ".trace");
+    ASSERT_FALSE (committed.empty ());
+    RunningGame game (folder.path (), {"-nosound", "-res", "0"}, {}, QIV_TRACE_BINARY);
+    const unsigned long window = game.findWindow (DEFAULT_WIDTH, DEFAULT_HEIGHT);
+    ASSERT_NE (window, 0u) << game.quitWithEsc ().errors;
+    pointInto (window, DEFAULT_WIDTH, DEFAULT_HEIGHT);
+
+    // The extras item, then "Play a Demo", the third row.
+    pressInTurn ({"Down", "Down"});
+    openExtrasByFire ();
+    pressInTurn ({"Down", "Down", "Return"});
+    typeText (COMMITTED_DEMO);
+    pressInTurn ({"Return"});
+    const std::vector<std::string> lines =
+        settledTrace (folder.file (name + ".play.trace"), COMMITTED_PLAYBACK_SECONDS);
+    ASSERT_EQ (lines.size (), committed.size ()) << game.quitWithEsc ().errors;
+    for (size_t n = 0; n < lines.size (); n++)
+        ASSERT_EQ (lines[n], committed[n]) << "first at step " << n;
+    EXPECT_TRUE (showsStillMenu (window, DEFAULT_WIDTH, DEFAULT_HEIGHT));
     game.expectEscLeavesWithStatusZero (folder);
 }
 

@@ -29,6 +29,7 @@
 #include "session/level_upkeep.h"
 #include "session/new_game.h"
 #include "session/stage_start.h"
+#include "tests/session/live_settings.h"
 #include "tests/session/sample_game.h"
 #include "tests/session/traces.h"
 #include "tests/support/child_process.h"
@@ -92,45 +93,6 @@ ScreenRequest nameTally ()
 void releaseKeysWhileWaiting ()
 {
     releaseAllKeys ();
-}
-
-// The live settings a playback must leave as it found them.
-struct LiveSettings
-{
-    int stageIndex, skill, explosions, singleLevelRun, shipSpeed, gameMode, bossRush, course, autoOverdrive;
-
-    static LiveSettings now ()
-    {
-        return { gStageIndex, gSkill,    gExplosions, gSingleLevelRun, gShipSpeed,
-                 gGameMode,   gBossRush, gCourse,     gAutoOverdrive };
-    }
-    void restore () const
-    {
-        gStageIndex = stageIndex;
-        gSkill = skill;
-        gExplosions = explosions;
-        gSingleLevelRun = singleLevelRun;
-        gShipSpeed = shipSpeed;
-        gGameMode = gameMode;
-        gBossRush = bossRush;
-        gCourse = course;
-        gAutoOverdrive = autoOverdrive;
-    }
-    bool operator== (const LiveSettings &) const = default;
-};
-
-// Settings no demo of these tests holds, to see them put back.
-void setOddLiveSettings ()
-{
-    gStageIndex = 7;
-    gSkill = 4;
-    gExplosions = 5;
-    gSingleLevelRun = 0;
-    gShipSpeed = 2;
-    gGameMode = 2;
-    gBossRush = 0;
-    gCourse = 1;
-    gAutoOverdrive = 1;
 }
 
 // Runs the steps one by one, `framesPerStep` frames after each, up to the
