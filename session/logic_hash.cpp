@@ -184,12 +184,14 @@ constexpr LogicGlobal global (const float (&values)[N])
 // drawing, the clock or the timer rate writes stays out (see logic_hash.h).
 const LogicGlobal LOGIC_GLOBALS[] = {
     // The stage. gTransitionBlink is left out: only the overlay reads it, and
-    // it runs on from the game before, since no stage start resets it.
+    // it runs on from the game before, since no stage start resets it; and
+    // gShakeOffset, the frame's drawn offset, twice as large in the modes that
+    // double the frame (the draw behind it is cursor A's, which is hashed).
     global (gTransition), global (gTransitionType), global (gInterlude), global (gSpawnPaused),
     global (gLevelId), global (gFinalEndState), global (gSpawnCounter), global (gLayerBlend),
     global (gLatchedPlayerX), global (gLatchedPlayerY),
     global (gTileSwapFrom), global (gTileSwapTo), global (gBossRushStart), global (gEarlyLevel),
-    global (gEnemiesSpawned), global (gEnemiesDestroyed), global (gLevelMusicType), global (gShakeOffset),
+    global (gEnemiesSpawned), global (gEnemiesDestroyed), global (gLevelMusicType),
     global (gFrameCounter), global (gFrameParity), global (gFrameOffThird), global (gScrollSpeed),
     global (gScrollTarget), global (gScrollRate), global (gShake), global (gFps),
     // The run.

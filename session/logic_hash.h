@@ -5,7 +5,8 @@
 // (which codes rewrite in play) and random cursors A and C. Left out are the
 // shrapnel (the C library's generator throws it; no logic reads it) and what
 // drawing writes: cursor B, the draw list,
-// gThingsChanged, the ship's circles 0 to 3, the drawn-frame counters of noise
+// gThingsChanged, the drawn shake offset (doubled in the large modes), the
+// ship's circles 0 to 3, the drawn-frame counters of noise
 // effects, gPlayerFlash and the frame-rate counts; and gPaused, since a paused
 // world is the world it was, and the recording state, which a pause may end;
 // the overlay's blink counter; and Simulate Lag's choice of timer rate

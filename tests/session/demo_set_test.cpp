@@ -44,8 +44,7 @@ constexpr int TALLY_TICKS_AT_ONCE = 64;
 constexpr uint8_t EVERY_CONTROL = 0xFF;
 constexpr uint8_t ALL_BUT_FIRE = 0xEF;   // fire would end a pause
 
-// The screen modes the demos were traced in: the trace holds the screen
-// shake's offset, which is twice as large in the modes that double the frame.
+// The screen modes the demos were recorded in; each replays alike in the other.
 constexpr int DOUBLED_800_600 = 0;
 constexpr int PLAIN_640_480 = 1;
 
@@ -321,6 +320,19 @@ TEST_F (CommittedDemoTest, anICopyReplaysEqualWithTheLiveOptionAsRecorded)
         writeBytes ("copy.dmo", "I" + bytes.substr (1, 8) + bytes.substr (DEMO_HEADER_SIZE));
         gAutoOverdrive = bytes[9] - '0';
         expectTracedToItsEnd (demo, playBack ("copy.dmo", demo.screenMode, Playback {}));
+    }
+}
+
+// The screen mode decides nothing in a step: a demo recorded in a mode that
+// doubles the frame gives its trace in one that does not, and back.
+TEST_F (CommittedDemoTest, eachDemoGivesItsTraceInTheOtherScreenMode)
+{
+    for (const CommittedDemo &demo : COMMITTED_DEMOS)
+    {
+        SCOPED_TRACE (demo.name);
+        const int other = demo.screenMode == DOUBLED_800_600 ? PLAIN_640_480 : DOUBLED_800_600;
+        expectTracedToItsEnd (demo, playBack (demoPath (demo.name), other, Playback {0}));
+        gScreenRequest = SCREEN_NONE;
     }
 }
 
