@@ -28,7 +28,7 @@ first_difference() {
        !(FNR in a) { print FNR - 1 ", where the other ended"; found = 1; exit }
        a[FNR] != $0 {
          split(a[FNR], f, " ")
-         for (i = 1; i <= NF && f[i] == $i; i++) ;
+         for (i = 1; i <= NF && (f[i] "") == ($i ""); i++) ;
          print FNR - 1 ", part " (i in part ? part[i] : "?"); found = 1; exit
        }
        { m = FNR }

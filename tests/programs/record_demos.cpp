@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -41,6 +42,7 @@ const int SETTLE_MILLISECONDS = 400;
 const int TYPE_DELAY_MILLISECONDS = 120;
 const int START_SECONDS = 30;
 const int QUIET_MILLISECONDS = 1500;
+const int MOST_QUIET_WAIT_SECONDS = 60;   // a game still recording after a failed script
 const int POLL_MILLISECONDS = 50;
 
 using Clock = std::chrono::steady_clock;
@@ -125,7 +127,14 @@ bool runLine (Session &session, const std::string &line, std::string &error)
     std::vector<std::string> args;
     for (std::string word; words >> word;)
         args.push_back (word);
-    const auto number = [&] (size_t at) { return at < args.size () ? std::stoi (args[at]) : -1; };
+    // A word that is not a whole number of milliseconds or seconds reads as 0.
+    const auto number = [&] (size_t at) {
+        if (at >= args.size ())
+            return -1;
+        char *end = nullptr;
+        const long value = strtol (args[at].c_str (), &end, 10);
+        return *end == 0 && value >= 0 && value <= 600000 ? (int) value : 0;
+    };
     if (verb == "tap")
         for (const std::string &key : args)
         {
@@ -149,7 +158,12 @@ bool runLine (Session &session, const std::string &line, std::string &error)
     else if (verb == "type" || verb == "name")
     {
         const std::string text = verb == "name" ? session.name : args.empty () ? "" : args[0];
-        runCommand ("xdotool type --delay " + std::to_string (TYPE_DELAY_MILLISECONDS) + " " + text);
+        // Typed as one quoted word, whatever it holds.
+        std::string quoted = "'";
+        for (char c : text)
+            quoted += c == '\'' ? std::string ("'\\''") : std::string (1, c);
+        quoted += "'";
+        runCommand ("xdotool type --delay " + std::to_string (TYPE_DELAY_MILLISECONDS) + " " + quoted);
         sleepMilliseconds (SETTLE_MILLISECONDS);
     }
     else if (verb == "started")
@@ -186,8 +200,10 @@ bool runLine (Session &session, const std::string &line, std::string &error)
 void waitForQuietTrace (const Session &session)
 {
     long lines = -1;
-    auto changed = Clock::now ();
-    while (Clock::now () - changed < std::chrono::milliseconds (QUIET_MILLISECONDS))
+    const auto started = Clock::now ();
+    auto changed = started;
+    while (Clock::now () - changed < std::chrono::milliseconds (QUIET_MILLISECONDS)
+           && Clock::now () - started < std::chrono::seconds (MOST_QUIET_WAIT_SECONDS))
     {
         const long now = traceLines (traceOf (session));
         if (now != lines)
@@ -263,7 +279,13 @@ int recordDemo (const std::string &scriptPath, const std::string &demoFolder, co
         return 1;
     }
     const std::string demo = folder.file (session.name + ".dmo");
-    const long steps = (long) std::filesystem::file_size (demo) - 10;
+    std::error_code missing;
+    const long steps = (long) std::filesystem::file_size (demo, missing) - 10;
+    if (missing)
+    {
+        fprintf (stderr, "%s: no demo %s was written\n", session.name.c_str (), demo.c_str ());
+        return 1;
+    }
     const long traced = traceLines (traceOf (session));
     if (steps != traced || steps <= 0)
     {

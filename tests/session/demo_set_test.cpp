@@ -295,13 +295,18 @@ TEST_F (CommittedDemoTest, theExpertAndMasterDemosRelabelledHDepartFromTheirTrac
             continue;
         SCOPED_TRACE (name);
         std::string bytes = readWholeFile (demoPath (name));
+        ASSERT_GT (bytes.size (), (size_t) DEMO_HEADER_SIZE);
         ASSERT_EQ (bytes[0], 'J');
         ASSERT_TRUE (bytes[2] - '0' == EXPERT || bytes[2] - '0' == MASTER);
         bytes[0] = 'H';
         writeBytes ("relabelled.dmo", bytes);
         const std::vector<StepHash> traced = readTrace (committedTracePath (traceName (name)));
-        const long step = departure (playBack ("relabelled.dmo", demo.screenMode, Playback {}), traced);
+        const std::vector<StepHash> played = playBack ("relabelled.dmo", demo.screenMode, Playback {});
+        const long step = departure (played, traced);
+        // A step the two play unlike, not a playback that stopped short.
         EXPECT_GE (step, 0) << "relabelled 'H', it replays as recorded";
+        EXPECT_LT (step, (long) std::min (played.size (), traced.size ()));
+        EXPECT_GT (played.size (), traced.size () / 2) << "the relabelled playback ended early";
         gScreenRequest = SCREEN_NONE;
     }
 }
