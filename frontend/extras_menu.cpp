@@ -36,7 +36,6 @@ ExtrasMenuState gExtrasMenu;
 
 namespace {
 
-constexpr int POINTER_HOT_SPOT = 15;
 constexpr int ITEM_X = 12;
 constexpr int HIT_LAST_X = 268;
 constexpr int POINTER_X = 2;
@@ -86,7 +85,7 @@ int hitLastY (int row)
     const int last = EXTRAS_ROWS[row].hitLastY;
     if (row != 0)
         return last;
-    const int highestHotSpot = POINTER_HOT_SPOT - gScreenOffsetY;
+    const int highestHotSpot = pointerHotSpotY (0);
     return std::max (last, std::min (highestHotSpot, EXTRAS_ROWS[1].y - 1));
 }
 
@@ -290,8 +289,8 @@ int stepExtrasMenu ()
     // The hot spot as it stands before the poll serves the whole step.
     menu.mouseX = mouse_x;
     menu.mouseY = mouse_y;
-    const int hx = menu.mouseX + POINTER_HOT_SPOT - gScreenOffsetX;
-    const int hy = menu.mouseY + POINTER_HOT_SPOT - gScreenOffsetY;
+    const int hx = pointerHotSpotX (menu.mouseX);
+    const int hy = pointerHotSpotY (menu.mouseY);
     serviceFrontEndFrame ();
     if (menu.messageTimer > 0)
         menu.messageTimer--;

@@ -39,7 +39,6 @@ LevelSelectState gLevelSelect;
 
 namespace {
 
-constexpr int POINTER_HOT_SPOT = 15;
 constexpr int POINTER_X = 8;
 constexpr int POINTER_FIRST_Y = 30;
 constexpr int ROW_X = 2;
@@ -172,8 +171,8 @@ int stepLevelSelect ()
     // The pointer and the select signal as the last poll left them.
     screen.mouseX = mouse_x;
     screen.mouseY = mouse_y;
-    const int hx = screen.mouseX + POINTER_HOT_SPOT - gScreenOffsetX;
-    const int hy = screen.mouseY + POINTER_HOT_SPOT - gScreenOffsetY;
+    const int hx = pointerHotSpotX (screen.mouseX);
+    const int hy = pointerHotSpotY (screen.mouseY);
     const int select = (mouse_b & 1) || gInputFire || gInputShield;
     serviceFrontEndFrame ();
 

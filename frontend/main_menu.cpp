@@ -39,7 +39,6 @@ void (*gMainMenuEntryObserver) ();
 
 namespace {
 
-constexpr int POINTER_HOT_SPOT = 15;
 constexpr int OUTLINE_COLOUR = 15;
 constexpr int OUTLINE_BLINK_COLOUR = 30;
 
@@ -253,8 +252,8 @@ int stepMainMenu ()
     // The pointer and button as they stand now serve the whole step and the next frame.
     menu.mouseX = mouse_x;
     menu.mouseY = mouse_y;
-    const int hx = menu.mouseX + POINTER_HOT_SPOT - gScreenOffsetX;
-    const int hy = menu.mouseY + POINTER_HOT_SPOT - gScreenOffsetY;
+    const int hx = pointerHotSpotX (menu.mouseX);
+    const int hy = pointerHotSpotY (menu.mouseY);
     const int button = mouse_b & 1;
     menu.idleSteps++;
 

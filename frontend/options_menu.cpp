@@ -27,7 +27,6 @@ OptionsMenuState gOptionsMenu;
 
 namespace {
 
-constexpr int POINTER_HOT_SPOT = 15;
 constexpr int ARROW_BUTTON_SLOT = 14;
 constexpr int ROW_PITCH = 16;
 constexpr int LABEL_X = 12;
@@ -472,12 +471,3 @@ void finishOptionsFrame (int mouseX, int mouseY)
     presentFrame ();
 }
 
-int pointerHotSpotX (int mouseX)
-{
-    return mouseX + POINTER_HOT_SPOT - gScreenOffsetX;
-}
-
-int pointerHotSpotY (int mouseY)
-{
-    return mouseY + POINTER_HOT_SPOT - gScreenOffsetY;
-}

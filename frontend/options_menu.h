@@ -64,6 +64,3 @@ void drawOptionsMenuFrame ();
 // that end their frames.
 void drawOptionsBackground ();
 void finishOptionsFrame (int mouseX, int mouseY);
-// The pointer's hot spot in frame coordinates for the mouse at (mouseX, mouseY).
-int pointerHotSpotX (int mouseX);
-int pointerHotSpotY (int mouseY);

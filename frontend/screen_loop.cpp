@@ -63,3 +63,13 @@ void placePointer (int x, int y)
 {
     gPositionMouseHook (gScreenOffsetX + x, gScreenOffsetY + y);
 }
+
+int pointerHotSpotX (int mouseX)
+{
+    return mouseX + POINTER_HOT_SPOT - gScreenOffsetX;
+}
+
+int pointerHotSpotY (int mouseY)
+{
+    return mouseY + POINTER_HOT_SPOT - gScreenOffsetY;
+}

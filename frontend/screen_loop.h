@@ -18,8 +18,15 @@ int runPendingSteps (ScreenStep step);
 // turn otherwise, until a step leaves; returns that step's result.
 int runScreenLoop (ScreenStep step, ScreenFrame frame);
 
+// The pointer picture's hot spot lies this many pixels right of and below
+// its corner.
+constexpr int POINTER_HOT_SPOT = 15;
+
 // Places the pointer so that its corner lies at (x, y) of the frame.
 void placePointer (int x, int y);
+// The pointer's hot spot in frame coordinates for the mouse at (mouseX, mouseY).
+int pointerHotSpotX (int mouseX);
+int pointerHotSpotY (int mouseY);
 // The pointer mover, a seam for tests (no mouse driver there). The default is
 // the library's position_mouse.
 extern void (*gPositionMouseHook) (int x, int y);
